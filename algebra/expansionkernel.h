@@ -1,0 +1,285 @@
+// The permutation expansion, written once over a value type V that is either
+// double or a GCC vector of doubles (one independent expansion per lane).
+//
+// This header is included by one translation unit per instruction set, each
+// inside a namespace of its own (KELVO_KERNEL_NS), so that code compiled for a
+// wider set is never picked by the linker for a narrower caller.
+//
+// Why the bits match the plain expansion: permutations are visited depth
+// first with columns in increasing order, which is lexicographic order. A
+// term is ((sign * a0) * a1) * ...; multiplying by +-1 is exact and rounding
+// is symmetric, so it equals ((a0 * a1) * ...) with the sign put on the last
+// factor (a negated copy of the last row). Prefixes are shared between the
+// terms that start alike, and each lane adds its terms to its own sum, in
+// order, starting from +0.0.
+
+#ifndef KELVO_KERNEL_NS
+#error "define KELVO_KERNEL_NS before including expansionkernel.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kelvo::KELVO_KERNEL_NS {
+namespace {
+
+constexpr int fact(int k)
+{
+    int f = 1;
+    for (int i = 2; i <= k; ++i)
+        f *= i;
+    return f;
+}
+
+// The permutations of 0 .. L-1 in lexicographic order, with their parity.
+template <int L> struct Perms
+{
+    static constexpr int F = fact(L);
+    int elem[F][L];
+    unsigned char odd[F];
+
+    constexpr Perms() : elem{}, odd{}
+    {
+        int p[L] = {};
+        for (int i = 0; i < L; ++i)
+            p[i] = i;
+        for (int k = 0; k < F; ++k) {
+            int inversions = 0;
+            for (int i = 0; i < L; ++i) {
+                elem[k][i] = p[i];
+                for (int j = i + 1; j < L; ++j)
+                    inversions += p[i] > p[j];
+            }
+            odd[k] = static_cast<unsigned char>(inversions & 1);
+            int a = L - 2;
+            while (a >= 0 && p[a] > p[a + 1])
+                --a;
+            if (a < 0)
+                break;
+            int b = L - 1;
+            while (p[a] > p[b])
+                --b;
+            const int t = p[a];
+            p[a] = p[b];
+            p[b] = t;
+            for (int i = a + 1, j = L - 1; i < j; ++i, --j) {
+                const int u = p[i];
+                p[i] = p[j];
+                p[j] = u;
+            }
+        }
+    }
+};
+
+template <int L> constexpr Perms<L> kPerms{};
+
+inline bool allZero(double x)
+{
+    return x == 0.0;
+}
+
+template <typename V> inline bool allZero(const V& x)
+{
+    for (unsigned i = 0; i < sizeof(V) / sizeof(double); ++i)
+        if (x[i] != 0.0)
+            return false;
+    return true;
+}
+
+// One expansion of K * (lanes of V) matrices of size n that share the order
+// of their permutations. data[(r * n + c) * K + k] holds element (r, c) of
+// the matrices in vector k; neg holds the last row negated.
+template <typename V, int K> struct Expansion
+{
+    int n = 0;
+    const V* data = nullptr;
+    const V* neg = nullptr;
+    bool skipZeros = false;
+    V sum[K] = {};
+
+    const V* at(int r, int c) const { return data + (r * n + c) * K; }
+
+    template <int L, int M>
+    static inline void levels(V (&buf)[2][Perms<L>::F][K], const V (&v)[L][L][K])
+    {
+        if constexpr (M < L) {
+            constexpr int size = Perms<L>::F / fact(L - M);
+            constexpr int step = fact(L - M);
+#pragma GCC unroll 128
+            for (int e = 0; e < size; ++e) {
+                const int parent = e / (L - M + 1);
+                const int idx = kPerms<L>.elem[e * step][M - 1];
+                for (int k = 0; k < K; ++k)
+                    buf[M & 1][e][k] = buf[(M - 1) & 1][parent][k] * v[M - 1][idx][k];
+            }
+            levels<L, M + 1>(buf, v);
+        }
+    }
+
+    // The last L rows, below a prefix product P, with the L columns of mask.
+    template <int L> void block(int d, const V* P, uint32_t mask, int parity)
+    {
+        constexpr int F = Perms<L>::F;
+        int col[L];
+        for (int i = 0; i < L; ++i) {
+            col[i] = __builtin_ctz(mask);
+            mask &= mask - 1;
+        }
+        V v[L][L][K];
+        for (int r = 0; r < L - 1; ++r)
+            for (int i = 0; i < L; ++i)
+                for (int k = 0; k < K; ++k)
+                    v[r][i][k] = at(d + r, col[i])[k];
+        // last[s]: the last row as the term of parity s needs it.
+        V last[2][L][K];
+        for (int i = 0; i < L; ++i)
+            for (int k = 0; k < K; ++k) {
+                last[parity][i][k] = at(n - 1, col[i])[k];
+                last[parity ^ 1][i][k] = neg[col[i] * K + k];
+            }
+        V buf[2][F][K];
+        for (int k = 0; k < K; ++k)
+            buf[0][0][k] = P[k];
+        levels<L, 1>(buf, v);
+        constexpr int top = (L - 1) & 1;
+        V s[K];
+        for (int k = 0; k < K; ++k)
+            s[k] = sum[k];
+#pragma GCC unroll 128
+        for (int e = 0; e < F; ++e) {
+            const int idx = kPerms<L>.elem[e][L - 1];
+            const int odd = kPerms<L>.odd[e];
+            for (int k = 0; k < K; ++k)
+                s[k] += buf[top][e][k] * last[odd][idx][k];
+        }
+        for (int k = 0; k < K; ++k)
+            sum[k] = s[k];
+    }
+
+    // Choosing the j-th smallest remaining column adds j inversions.
+    template <int L> void descend(int d, const V* P, uint32_t mask, int parity)
+    {
+        if (n - d == L) {
+            block<L>(d, P, mask, parity);
+            return;
+        }
+        int j = 0;
+        for (uint32_t m = mask; m != 0; m &= m - 1, ++j) {
+            const int c = __builtin_ctz(m);
+            const V* a = at(d, c);
+            V Q[K];
+            bool zero = true;
+            for (int k = 0; k < K; ++k) {
+                Q[k] = P[k] * a[k];
+                zero = zero && allZero(Q[k]);
+            }
+            if (skipZeros && zero)
+                continue;
+            descend<L>(d + 1, Q, mask & ~(uint32_t(1) << c), parity ^ (j & 1));
+        }
+    }
+
+    template <int L> void run()
+    {
+        V one[K];
+        for (int k = 0; k < K; ++k)
+            one[k] = V{} + 1.0;
+        descend<L>(0, one, n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1, 0);
+    }
+};
+
+template <typename V, int K, int LMax> void runExpansion(Expansion<V, K>& e)
+{
+    static_assert(LMax >= 1 && LMax <= 5);
+    const int L = e.n < LMax ? e.n : LMax;
+    switch (L) {
+    case 1:
+        e.template run<1>();
+        break;
+    case 2:
+        e.template run<2>();
+        break;
+    case 3:
+        e.template run<3>();
+        break;
+    case 4:
+        if constexpr (LMax >= 4)
+            e.template run<4>();
+        break;
+    default:
+        if constexpr (LMax >= 5)
+            e.template run<5>();
+        break;
+    }
+}
+
+// Minors of src (n x n): out[t] = determinant of src without row ids[t] / n
+// and column ids[t] % n, for t < count. V has W lanes; up to four vectors go
+// through one expansion, so that four sums grow side by side.
+template <typename V, int LMax>
+void minorsOf(const double* const* src, int n, const int* ids, int count, bool skipZeros,
+              double* out)
+{
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
+    const int m = n - 1;
+    auto runPass = [&]<int K>(const int* passIds, int passCount, double* passOut) {
+        std::vector<V> data(static_cast<std::size_t>(m * m * K));
+        std::vector<V> neg(static_cast<std::size_t>(m * K));
+        for (int k = 0; k < K; ++k)
+            for (int lane = 0; lane < W; ++lane) {
+                const int t = k * W + lane;
+                const int id = t < passCount ? passIds[t] : -1;
+                for (int r = 0; r < m; ++r)
+                    for (int c = 0; c < m; ++c) {
+                        double x = 0.0;
+                        if (id >= 0) {
+                            const int i = id / n, j = id % n;
+                            x = src[r < i ? r : r + 1][c < j ? c : c + 1];
+                        }
+                        if constexpr (W == 1)
+                            data[(r * m + c) * K + k] = x;
+                        else
+                            data[(r * m + c) * K + k][lane] = x;
+                    }
+            }
+        for (int c = 0; c < m; ++c)
+            for (int k = 0; k < K; ++k)
+                neg[c * K + k] = -data[((m - 1) * m + c) * K + k];
+        Expansion<V, K> e;
+        e.n = m;
+        e.data = data.data();
+        e.neg = neg.data();
+        e.skipZeros = skipZeros;
+        runExpansion<V, K, LMax>(e);
+        for (int t = 0; t < passCount; ++t) {
+            if constexpr (W == 1)
+                passOut[t] = e.sum[t];
+            else
+                passOut[t] = e.sum[t / W][t % W];
+        }
+    };
+    for (int done = 0; done < count;) {
+        const int vectors = (count - done + W - 1) / W;
+        const int K = vectors < 4 ? vectors : 4;
+        const int passCount = (count - done) < K * W ? (count - done) : K * W;
+        switch (K) {
+        case 1:
+            runPass.template operator()<1>(ids + done, passCount, out + done);
+            break;
+        case 2:
+            runPass.template operator()<2>(ids + done, passCount, out + done);
+            break;
+        case 3:
+            runPass.template operator()<3>(ids + done, passCount, out + done);
+            break;
+        default:
+            runPass.template operator()<4>(ids + done, passCount, out + done);
+            break;
+        }
+        done += passCount;
+    }
+}
+
+} // namespace
+} // namespace kelvo::KELVO_KERNEL_NS

@@ -1,0 +1,19 @@
+#define KELVO_KERNEL_NS avx2
+#include "expansionkernel.h"
+#include "kernels.h"
+
+namespace kelvo::avx2 {
+
+typedef double Vec __attribute__((vector_size(32)));
+
+int lanes()
+{
+    return static_cast<int>(sizeof(Vec) / sizeof(double));
+}
+
+void minors(const double* const* src, int n, const int* ids, int count, bool skipZeros, double* out)
+{
+    minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
+}
+
+} // namespace kelvo::avx2

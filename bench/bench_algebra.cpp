@@ -1,0 +1,192 @@
+// The expansion engine against the literal algorithm and against the floor
+// of the determinant: one chain of 10! dependent additions. Prints the ratios.
+
+#include "../tests/algebra/literal.h"
+#include "matrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kN = 10;
+
+literal::Matrix sample(bool integers)
+{
+    std::mt19937_64 rng(integers ? 7 : 11);
+    std::uniform_real_distribution<double> unit(-10.0, 10.0);
+    literal::Matrix m(kN, std::vector<double>(kN));
+    for (auto& row : m)
+        for (double& x : row)
+            x = integers ? std::round(unit(rng)) : std::round(unit(rng) * 100.0) / 100.0;
+    return m;
+}
+
+// KELVO_SIMD (scalar, sse2, avx2, avx512) and KELVO_THREADS pick an engine
+// configuration to compare; the default is what the program uses.
+kelvo::EngineOptions optionsFromEnvironment()
+{
+    kelvo::EngineOptions o;
+    if (const char* s = std::getenv("KELVO_SIMD")) {
+        const std::string v = s;
+        o.simd = v == "scalar" ? kelvo::Simd::Scalar
+                 : v == "sse2" ? kelvo::Simd::Sse2
+                 : v == "avx2" ? kelvo::Simd::Avx2
+                               : kelvo::Simd::Auto;
+    }
+    if (const char* t = std::getenv("KELVO_THREADS"))
+        o.threads = std::atoi(t);
+    return o;
+}
+
+struct Buffers
+{
+    CMatrix cm{optionsFromEnvironment()};
+    double** a = nullptr;
+    double** b = nullptr;
+    explicit Buffers(const literal::Matrix& m)
+    {
+        cm.AllocMatrix(a, kN, kN);
+        cm.AllocMatrix(b, kN, kN);
+        for (int r = 0; r < kN; ++r)
+            for (int c = 0; c < kN; ++c)
+                a[r][c] = m[r][c];
+    }
+    ~Buffers()
+    {
+        cm.FreeMatrix(a, kN);
+        cm.FreeMatrix(b, kN);
+    }
+};
+
+void AddChain(benchmark::State& state)
+{
+    double values[1024];
+    for (int i = 0; i < 1024; ++i)
+        values[i] = 1.0 / (i + 3);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < 3628800; ++i)
+            sum += values[i & 1023];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void LiteralDeterminant(benchmark::State& state)
+{
+    const auto m = sample(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(literal::determinant(m));
+}
+
+void EngineDeterminant(benchmark::State& state)
+{
+    Buffers b(sample(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.cm.Determinant(b.a, kN));
+}
+
+void LiteralAdjugate(benchmark::State& state)
+{
+    const auto m = sample(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(literal::adjugate(m));
+}
+
+void EngineAdjugate(benchmark::State& state)
+{
+    Buffers b(sample(state.range(0)));
+    for (auto _ : state) {
+        b.cm.Adjugate(b.a, kN, b.b);
+        benchmark::DoNotOptimize(b.b[0][0]);
+    }
+}
+
+// The inverse as the command computes it: determinant, adjugate, and every
+// element multiplied by the reciprocal.
+void LiteralInverse(benchmark::State& state)
+{
+    const auto m = sample(state.range(0));
+    for (auto _ : state) {
+        const double det = literal::determinant(m);
+        auto adj = literal::adjugate(m);
+        const double r = 1.0 / det;
+        for (auto& row : adj)
+            for (double& x : row)
+                x = x * r;
+        benchmark::DoNotOptimize(adj);
+    }
+}
+
+void EngineInverse(benchmark::State& state)
+{
+    Buffers b(sample(state.range(0)));
+    for (auto _ : state) {
+        const double det = b.cm.Determinant(b.a, kN);
+        b.cm.Adjugate(b.a, kN, b.b);
+        const double r = 1.0 / det;
+        for (int i = 0; i < kN; ++i)
+            for (int j = 0; j < kN; ++j)
+                b.b[i][j] = b.b[i][j] * r;
+        benchmark::DoNotOptimize(b.b[0][0]);
+    }
+}
+
+BENCHMARK(AddChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiteralDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiteralAdjugate)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineAdjugate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiteralInverse)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            std::string name = r.benchmark_name();
+            if (auto cut = name.find("/iterations:"); cut != std::string::npos)
+                name.erase(cut);
+            seconds[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& s = reporter.seconds;
+    const double chain = s["AddChain"];
+    std::printf("\nRatios, 10 x 10 (goal: determinant <= 1.15 x add chain; adjugate >= 400 x, "
+                "inverse >= 300 x faster than literal)\n");
+    for (const char* arg : {"0", "1"}) {
+        const std::string a = std::string("/") + arg;
+        const char* what = arg[0] == '0' ? "decimal" : "integer";
+        const double det = s["EngineDeterminant" + a];
+        if (chain > 0 && det > 0)
+            std::printf("  %-8s determinant: %.3f x add chain, %.0f x faster than literal\n", what,
+                        det / chain, s["LiteralDeterminant" + a] / det);
+        if (s["EngineAdjugate" + a] > 0)
+            std::printf("  %-8s adjugate:    %.0f x faster than literal\n", what,
+                        s["LiteralAdjugate" + a] / s["EngineAdjugate" + a]);
+        if (s["EngineInverse" + a] > 0)
+            std::printf("  %-8s inverse:     %.0f x faster than literal\n", what,
+                        s["LiteralInverse" + a] / s["EngineInverse" + a]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
