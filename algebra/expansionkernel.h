@@ -100,8 +100,7 @@ template <typename V, int K> struct Expansion
 
     const V* at(int r, int c) const { return data + (r * n + c) * K; }
 
-    template <int L, int M>
-    static inline void levels(V (&buf)[2][Perms<L>::F][K], const V (&v)[L][L][K])
+    template <int L, int M> static inline void levels(V (&buf)[2][Perms<L>::F], const V (&v)[L][L])
     {
         if constexpr (M < L) {
             constexpr int size = Perms<L>::F / fact(L - M);
@@ -110,51 +109,44 @@ template <typename V, int K> struct Expansion
             for (int e = 0; e < size; ++e) {
                 const int parent = e / (L - M + 1);
                 const int idx = kPerms<L>.elem[e * step][M - 1];
-                for (int k = 0; k < K; ++k)
-                    buf[M & 1][e][k] = buf[(M - 1) & 1][parent][k] * v[M - 1][idx][k];
+                buf[M & 1][e] = buf[(M - 1) & 1][parent] * v[M - 1][idx];
             }
             levels<L, M + 1>(buf, v);
         }
     }
 
     // The last L rows, below a prefix product P, with the L columns of mask.
+    // The K vectors go one after the other: each keeps its working set in
+    // registers, and their sums are independent chains that overlap.
     template <int L> void block(int d, const V* P, uint32_t mask, int parity)
     {
         constexpr int F = Perms<L>::F;
+        constexpr int top = (L - 1) & 1;
         int col[L];
         for (int i = 0; i < L; ++i) {
             col[i] = __builtin_ctz(mask);
             mask &= mask - 1;
         }
-        V v[L][L][K];
-        for (int r = 0; r < L - 1; ++r)
-            for (int i = 0; i < L; ++i)
-                for (int k = 0; k < K; ++k)
-                    v[r][i][k] = at(d + r, col[i])[k];
-        // last[s]: the last row as the term of parity s needs it.
-        V last[2][L][K];
-        for (int i = 0; i < L; ++i)
-            for (int k = 0; k < K; ++k) {
-                last[parity][i][k] = at(n - 1, col[i])[k];
-                last[parity ^ 1][i][k] = neg[col[i] * K + k];
+        for (int k = 0; k < K; ++k) {
+            V v[L][L];
+            for (int r = 0; r < L - 1; ++r)
+                for (int i = 0; i < L; ++i)
+                    v[r][i] = at(d + r, col[i])[k];
+            // last[s]: the last row as the term of parity s needs it.
+            V last[2][L];
+            for (int i = 0; i < L; ++i) {
+                last[parity][i] = at(n - 1, col[i])[k];
+                last[parity ^ 1][i] = neg[col[i] * K + k];
             }
-        V buf[2][F][K];
-        for (int k = 0; k < K; ++k)
-            buf[0][0][k] = P[k];
-        levels<L, 1>(buf, v);
-        constexpr int top = (L - 1) & 1;
-        V s[K];
-        for (int k = 0; k < K; ++k)
-            s[k] = sum[k];
+            V buf[2][F];
+            buf[0][0] = P[k];
+            levels<L, 1>(buf, v);
+            V s = sum[k];
 #pragma GCC unroll 128
-        for (int e = 0; e < F; ++e) {
-            const int idx = kPerms<L>.elem[e][L - 1];
-            const int odd = kPerms<L>.odd[e];
-            for (int k = 0; k < K; ++k)
-                s[k] += buf[top][e][k] * last[odd][idx][k];
+            for (int e = 0; e < F; ++e)
+                s += buf[top][e] * last[kPerms<L>.odd[e]][kPerms<L>.elem[e][L - 1]];
+            sum[k] = s;
         }
-        for (int k = 0; k < K; ++k)
-            sum[k] = s[k];
     }
 
     // Choosing the j-th smallest remaining column adds j inversions.

@@ -65,6 +65,23 @@ void CMatrix::Adjugate(double** source, int n, double** destination)
     // MinorDeterminant would. Cofactor signs come by multiplying with -1, as
     // the cofactor rule does, so a zero minor at an odd place gives -0.0.
     m_engine.allMinors(source, n, destination);
+    CofactorsInPlace(destination, n);
+}
+
+double CMatrix::DeterminantAndAdjugate(double** source, int n, double** destination)
+{
+    if (source == nullptr || n < 1)
+        return 0.0;
+    if (destination == nullptr || n < 2)
+        return Determinant(source, n);
+    const double det = m_engine.determinantWithMinors(source, n, destination);
+    if (det != 0.0)
+        CofactorsInPlace(destination, n);
+    return det;
+}
+
+void CMatrix::CofactorsInPlace(double** destination, int n)
+{
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             destination[i][j] = destination[i][j] * (((i + j) % 2 == 0) ? 1.0 : -1.0);

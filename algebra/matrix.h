@@ -25,9 +25,15 @@ public:
     double Determinant(double** matrix, int n);
     double MinorDeterminant(double** matrix, int row, int col, int n);
     void Adjugate(double** source, int n, double** destination);
+    // Determinant(source, n) and, when that is not zero, Adjugate(source, n,
+    // destination), with the same bits; the two run side by side. For n < 2
+    // or a zero determinant the destination is left as it was.
+    double DeterminantAndAdjugate(double** source, int n, double** destination);
     void Multiply(double** a, int rowsA, int colsA, double** b, int rowsB, int colsB, double** c);
     void Transpose(double** source, int rows, int cols, double** destination);
 
 private:
+    void CofactorsInPlace(double** destination, int n);
+
     kelvo::PermutationEngine m_engine;
 };

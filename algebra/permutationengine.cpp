@@ -3,6 +3,7 @@
 #include "helperthread.h"
 #include "kernels.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -89,9 +90,19 @@ double PermutationEngine::determinant(const double* const* m, int n) const
 
 void PermutationEngine::allMinors(const double* const* m, int n, double** out)
 {
+    determinantAndMinors(m, n, out, false);
+}
+
+double PermutationEngine::determinantAndMinors(const double* const* m, int n, double** out,
+                                               bool withDeterminant)
+{
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
+    double det = 0.0;
     if (n - 1 > kMaxEngineSize) {
+        det = withDeterminant ? literalDeterminant(m, n) : 0.0;
+        if (withDeterminant && det == 0.0)
+            return det;
         std::vector<double> minor(static_cast<std::size_t>((n - 1) * (n - 1)));
         std::vector<const double*> rows(static_cast<std::size_t>(n - 1));
         for (int id = 0; id < count; ++id) {
@@ -108,29 +119,49 @@ void PermutationEngine::allMinors(const double* const* m, int n, double** out)
         for (int id = 0; id < count; ++id)
             ids[id] = id;
         const bool skip = m_options.skipZeros && allFinite(m, n, n);
-        // Small adjugates cost less than handing work to another thread.
-        const int w = lanes();
-        const int vectors = (count + w - 1) / w;
-        if (m_options.threads < 2 || n < 6 || vectors < 2) {
-            minors(m, n, ids.data(), count, skip, result.data());
-        } else {
+        // Work goes out in units of vectors of minors; whichever thread is
+        // free takes the next. Alone, the minors split in two halves; beside
+        // the determinant, in small units, so that the thread that finished
+        // the determinant can join in. Small adjugates cost less than a
+        // hand-over.
+        const int vectors = (count + lanes() - 1) / lanes();
+        const int unit = (withDeterminant ? 2 : (vectors + 1) / 2) * lanes();
+        const int units = (count + unit - 1) / unit;
+        std::atomic<int> next{0};
+        std::atomic<bool> cancelled{false};
+        auto work = [&] {
+            for (int u; !cancelled && (u = next++) < units;) {
+                const int first = u * unit;
+                const int size = count - first < unit ? count - first : unit;
+                minors(m, n, ids.data() + first, size, skip, result.data() + first);
+            }
+        };
+        const bool helped = m_options.threads >= 2 && n >= 6 && units >= 2;
+        if (helped) {
             if (!m_helper)
                 m_helper = std::make_unique<HelperThread>();
-            const int first = ((vectors + 1) / 2) * w;
-            m_helper->start([&] {
-                minors(m, n, ids.data() + first, count - first, skip, result.data() + first);
-            });
-            try {
-                minors(m, n, ids.data(), first, skip, result.data());
-            } catch (...) {
-                m_helper->wait();
-                throw;
-            }
-            m_helper->wait();
+            m_helper->start(work);
         }
+        try {
+            if (withDeterminant) {
+                det = determinant(m, n);
+                cancelled = det == 0.0;
+            }
+            work();
+        } catch (...) {
+            cancelled = true;
+            if (helped)
+                m_helper->wait();
+            throw;
+        }
+        if (helped)
+            m_helper->wait();
+        if (cancelled)
+            return det;
     }
     for (int id = 0; id < count; ++id)
         out[id / n][id % n] = result[id];
+    return det;
 }
 
 double literalDeterminant(const double* const* m, int n)

@@ -28,11 +28,18 @@ public:
     double determinant(const double* const* m, int n) const;
     // out[i][j] = the determinant of m without row i and column j.
     void allMinors(const double* const* m, int n, double** out);
+    // The determinant, and all minors as allMinors gives them, computed side
+    // by side. When the determinant is zero, out is left as it was.
+    double determinantWithMinors(const double* const* m, int n, double** out)
+    {
+        return determinantAndMinors(m, n, out, true);
+    }
 
     Simd simd() const { return m_simd; }
     static Simd widestSupported();
 
 private:
+    double determinantAndMinors(const double* const* m, int n, double** out, bool withDeterminant);
     void minors(const double* const* m, int n, const int* ids, int count, bool skip,
                 double* out) const;
     int lanes() const;

@@ -128,8 +128,7 @@ void EngineInverse(benchmark::State& state)
 {
     Buffers b(sample(state.range(0)));
     for (auto _ : state) {
-        const double det = b.cm.Determinant(b.a, kN);
-        b.cm.Adjugate(b.a, kN, b.b);
+        const double det = b.cm.DeterminantAndAdjugate(b.a, kN, b.b);
         const double r = 1.0 / det;
         for (int i = 0; i < kN; ++i)
             for (int j = 0; j < kN; ++j)

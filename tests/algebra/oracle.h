@@ -140,6 +140,16 @@ inline int compare(int n, int count, uint64_t seed, bool withAdjugate = true)
                             << "adj n=" << n << " " << kindName(static_cast<Kind>(kind)) << " #"
                             << t << " " << describe(configs[e]) << " (" << i << "," << j
                             << "): " << dst.get()[i][j] << " vs " << adj[i][j];
+                // Both at once, as the inverse asks for them.
+                Buffer both(cm, n, n);
+                both.fill(777.0);
+                const double det2 = cm.DeterminantAndAdjugate(src.get(), n, both.get());
+                EXPECT_TRUE(agrees(det2, det, finite)) << "det2 " << describe(configs[e]);
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        EXPECT_TRUE(det == 0.0 ? both.get()[i][j] == 777.0
+                                               : agrees(both.get()[i][j], adj[i][j], finite))
+                            << "both n=" << n << " " << describe(configs[e]);
                 if (::testing::Test::HasFailure())
                     return compared;
             }
