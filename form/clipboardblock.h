@@ -1,0 +1,27 @@
+#pragma once
+
+// A block of cells as a spreadsheet copies it: rows ended by line feeds,
+// cells separated by tabs, no quoting.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// Field k (from 1) of text split at sep. Text without sep is one field.
+std::string GetField(std::string_view text, std::string_view sep, int k);
+
+struct ClipboardBlock
+{
+    int columns = 0; // from the first row alone
+    // Each row has exactly `columns` cells: extra cells of a later row are
+    // dropped, missing ones are empty.
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The text up to its first NUL is the block. A carriage return ending a row
+// is dropped; a last line without a line feed is a row when it is not empty.
+ClipboardBlock ParseClipboardBlock(std::string_view text);
+
+} // namespace kelvo

@@ -1,0 +1,120 @@
+#include "numbertext.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace kelvo {
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+} // namespace
+
+double ReadCell(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        number += s[i++];
+    size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        number += s[i++];
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (i < s.size() && isDigit(s[i])) {
+            number += s[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exponent += s[j++];
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                exponent += s[j++];
+            number += exponent;
+        }
+    }
+    // The matched text is plain decimal; the C library converts it exactly as
+    // atof would in the "C" locale, overflow and underflow included.
+    return strtod_l(number.c_str(), nullptr, cLocale());
+}
+
+bool ReadIntField(std::string_view text, int& value)
+{
+    const std::string_view s = text.substr(0, 63);
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    if (i >= s.size() || !isDigit(s[i]))
+        return false;
+    long long v = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return INT_MIN;
+    const double t = std::trunc(value);
+    if (t < static_cast<double>(INT_MIN) || t > static_cast<double>(INT_MAX))
+        return INT_MIN;
+    return static_cast<int>(t);
+}
+
+std::string IntegerText(double value)
+{
+    return std::to_string(TruncateToInt(value));
+}
+
+std::string DecimalText(double value, int digits)
+{
+    if (std::isnan(value))
+        return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace kelvo

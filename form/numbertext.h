@@ -1,0 +1,28 @@
+#pragma once
+
+// The text rules of numbers, in the "C" locale whatever the process locale:
+// how a cell's text reads as a number, how an integer field reads, and how a
+// result is written in either data type.
+
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+// The longest prefix of the form: white space, an optional sign, digits with
+// an optional point (at least one digit), an optional exponent (e, E, d or D,
+// an optional sign, digits). No prefix of that form reads 0.
+double ReadCell(std::string_view text);
+
+// The "%d" reading of a field's first 63 bytes: white space, an optional
+// sign, digits; the rest is ignored. False when there is no integer or it
+// does not fit an int.
+bool ReadIntField(std::string_view text, int& value);
+
+// Truncated toward zero; out of the int range, or not a number: -2147483648.
+int TruncateToInt(double value);
+std::string IntegerText(double value);
+// Fixed notation with the given digits after the point, like "%.1f".
+std::string DecimalText(double value, int digits);
+
+} // namespace kelvo

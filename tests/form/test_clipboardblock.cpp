@@ -1,0 +1,75 @@
+#include "clipboardblock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(GetField, Rule)
+{
+    struct Case
+    {
+        const char* text;
+        int k;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a b c", 1, "a"}, {"a b c", 2, "b"}, {"a b c", 3, "c"}, {"a b c", 0, ""},
+        {"a b c", 4, ""},  {"abc", 1, "abc"}, {"abc", 2, ""},    {"a b ", 3, ""},
+        {" a", 1, ""},     {"a  b", 2, ""},   {"a  b", 3, "b"},  {"", 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelvo::GetField(c.text, " ", c.k), c.field) << c.text << " k=" << c.k;
+}
+
+struct BlockCase
+{
+    const char* name;
+    std::string text;
+    int columns;
+    Rows rows;
+};
+
+class Block : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+TEST_P(Block, Parses)
+{
+    const auto b = kelvo::ParseClipboardBlock(GetParam().text);
+    EXPECT_EQ(b.columns, GetParam().columns);
+    EXPECT_EQ(b.rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, Block,
+    ::testing::Values(
+        BlockCase{"crlf", "1\t2\t3\r\n4\t5\t6\r\n", 3, {{"1", "2", "3"}, {"4", "5", "6"}}},
+        BlockCase{"lf", "1\t2\n3\t4\n", 2, {{"1", "2"}, {"3", "4"}}},
+        BlockCase{"singleColumn", "7\r\n8\r\n9\r\n", 1, {{"7"}, {"8"}, {"9"}}},
+        BlockCase{"lastLineWithoutFeed", "1\t2\n3\t4", 2, {{"1", "2"}, {"3", "4"}}},
+        BlockCase{"oneCellNoFeed", "42", 1, {{"42"}}}, BlockCase{"empty", "", 0, {}},
+        BlockCase{"longerLaterRow", "1\t2\n3\t4\t5\n", 2, {{"1", "2"}, {"3", "4"}}},
+        BlockCase{"shorterLaterRow", "1\t2\t3\n4\n", 3, {{"1", "2", "3"}, {"4", "", ""}}},
+        BlockCase{"emptyLine", "1\t2\n\n3\t4\n", 2, {{"1", "2"}, {"", ""}, {"3", "4"}}},
+        BlockCase{"spaceInCell", "1 2\t3\n", 2, {{"1 2", "3"}}},
+        BlockCase{"adjacentTabs", "1\t\t3\n", 3, {{"1", "", "3"}}},
+        BlockCase{"leadingTab", "\t7\n\t7\t8\n", 2, {{"", "7"}, {"", "7"}}},
+        BlockCase{
+            "nulCutsText", std::string("1\t2\n3\t4\n\0005\t6\n", 15), 2, {{"1", "2"}, {"3", "4"}}},
+        BlockCase{"chinese", "甲\t乙\n", 2, {{"甲", "乙"}}},
+        BlockCase{"onlyFeed", "\n", 1, {{""}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Clipboard, LargeBlock)
+{
+    std::string text;
+    for (int r = 0; r < 12; ++r)
+        text += std::to_string(r) + "\t1\n";
+    const auto b = kelvo::ParseClipboardBlock(text);
+    ASSERT_EQ(b.rows.size(), 12u);
+    EXPECT_EQ(b.rows[11][0], "11");
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "numbertext.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Every rule must give the same answer under a comma locale.
+class Locales : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::setlocale(LC_ALL, GetParam()))
+            GTEST_SKIP() << "locale " << GetParam() << " not installed";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+struct CellCase
+{
+    const char* text;
+    double value;
+};
+
+TEST_P(Locales, CellTexts)
+{
+    const CellCase cases[] = {{"", 0},
+                              {"abc", 0},
+                              {" -3", -3},
+                              {"2.5x", 2.5},
+                              {"1,5", 1},
+                              {".5", 0.5},
+                              {"1e2", 100},
+                              {"1d2", 100},
+                              {"1D-2", 0.01},
+                              {"1E+2", 100},
+                              {"1-2", 1},
+                              {"0x1A", 0},
+                              {"inf", 0},
+                              {"nan", 0},
+                              {"-inf", 0},
+                              {"1e", 1},
+                              {"1e+", 1},
+                              {".", 0},
+                              {"-.", 0},
+                              {"+.5", 0.5},
+                              {"5.", 5},
+                              {"\t\n\v\f\r 7", 7},
+                              {"- 3", 0},
+                              {"--3", 0},
+                              {"3\r", 3},
+                              {"1e400", HUGE_VAL},
+                              {"-1e400", -HUGE_VAL},
+                              {"1e-400", 0},
+                              {"0.1", 0.1},
+                              {"123456789012345678901234567890", 1.2345678901234568e29},
+                              {"１", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kelvo::ReadCell(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::signbit(kelvo::ReadCell("-0")));
+}
+
+TEST_P(Locales, IntegerAndDecimalTexts)
+{
+    struct Case
+    {
+        double v;
+        const char *integer, *one, *two;
+    };
+    const Case cases[] = {
+        {2.9, "2", "2.9", "2.90"},
+        {-2.9, "-2", "-2.9", "-2.90"},
+        {0.999, "0", "1.0", "1.00"},
+        {3e10, "-2147483648", "30000000000.0", "30000000000.00"},
+        {-3e10, "-2147483648", "-30000000000.0", "-30000000000.00"},
+        {2147483647.9, "2147483647", "2147483647.9", "2147483647.90"},
+        {-2147483648.9, "-2147483648", "-2147483648.9", "-2147483648.90"},
+        {1.04, "1", "1.0", "1.04"},
+        {1.0 / 3, "0", "0.3", "0.33"},
+        {-0.04, "0", "-0.0", "-0.04"},
+        {-0.004, "0", "-0.0", "-0.00"},
+        {7, "7", "7.0", "7.00"},
+        {0.25, "0", "0.2", "0.25"},
+        {0.30000000000000004, "0", "0.3", "0.30"},
+        {-0.0, "0", "-0.0", "-0.00"},
+        {NAN, "-2147483648", "nan", "nan"},
+        {INFINITY, "-2147483648", "inf", "inf"},
+        {-INFINITY, "-2147483648", "-inf", "-inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kelvo::IntegerText(c.v), c.integer) << c.v;
+        EXPECT_EQ(kelvo::DecimalText(c.v, 1), c.one) << c.v;
+        EXPECT_EQ(kelvo::DecimalText(c.v, 2), c.two) << c.v;
+    }
+}
+
+TEST_P(Locales, IntegerFields)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {{"12abc", true, 12},
+                          {"3.5", true, 3},
+                          {" -4", true, -4},
+                          {"+7", true, 7},
+                          {"abc", false, 0},
+                          {"", false, 0},
+                          {"-", false, 0},
+                          {" ", false, 0},
+                          {"0", true, 0},
+                          {"2147483647", true, 2147483647},
+                          {"-2147483648", true, -2147483647 - 1},
+                          {"2147483648", false, 0},
+                          {"99999999999999999999", false, 0},
+                          {"\t\n10", true, 10}};
+    for (const auto& c : cases) {
+        int v = -99;
+        EXPECT_EQ(kelvo::ReadIntField(c.text, v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, -99) << c.text;
+    }
+    // Only the first 63 bytes are read.
+    std::string longField(62, ' ');
+    int v = 0;
+    EXPECT_TRUE(kelvo::ReadIntField(longField + "5", v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(kelvo::ReadIntField(longField + " 5", v));
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberText, Locales, ::testing::Values("C", "de_DE.UTF-8"),
+                         [](const auto& info) {
+                             return std::strcmp(info.param, "C") == 0 ? "C" : "comma";
+                         });
+
+} // namespace
