@@ -1,0 +1,118 @@
+#pragma once
+
+// kelvo: a calculator for small dense matrices.
+//
+// The program is three layers. algebra/ (CMatrix and its expansion engine)
+// and the text rules in form/ (how a cell reads as a number, how a number is
+// written, the clipboard block, the export file) are plain C++ without Qt,
+// tested alone. grid/ is the list-view layer: CListCtrl, a table view over a
+// model of strings, and CListCtrlEdit, which edits its cells in place.
+// CkelvoView, below, is the form: two operand grids, a result grid, size
+// fields and command buttons. Each command is a short routine that reads
+// grids into matrix buffers, calls CMatrix and writes the answer back through
+// ShowResult or a message box; the grids are the only state of a
+// calculation. shell/ puts the view into the main frame with its ribbon.
+
+#include "matrix.h"
+
+#include <QMap>
+#include <QMessageBox>
+#include <QScrollArea>
+
+#include <functional>
+
+class CDataExchange;
+class CListCtrl;
+class CListCtrlEdit;
+class QLineEdit;
+
+// What a message box showed; every box of the view goes through
+// CkelvoView::MessageBox.
+struct MessageBoxRequest
+{
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon;
+};
+
+class CkelvoView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit CkelvoView(QWidget* parent = nullptr);
+    ~CkelvoView() override;
+
+    void OnInitialUpdate();
+    bool UpdateData(bool saveAndValidate = true);
+    QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    QSize formSize() const;
+
+    // Tests see boxes here instead of a modal loop; null shows real ones.
+    void setMessageBoxHook(std::function<void(const MessageBoxRequest&)> hook)
+    {
+        m_messageBoxHook = std::move(hook);
+    }
+
+    // Handlers, bound to their controls in connectMessageMap().
+    void OnBnClickedGen1();
+    void OnBnClickedGen2();
+    void OnBnClickedTranspose();
+    void OnBnClickedDeterminant();
+    void OnBnClickedAdjugate();
+    void OnBnClickedInverse();
+    void OnBnClickedAdd();
+    void OnBnClickedMultiply();
+    void OnBnClickedRadio1();
+    void OnBnClickedRadio2();
+    void OnBnClickedExport();
+    void OnCbnSelchangeDataType();
+    void OnBnClickedPaste();
+    void OnBnClickedHomepage();
+
+    void ShowResult(double** buffer, int rows, int cols);
+
+    CMatrix m_matrix;
+    int m_nSelMatrix = 1;
+    int m_nDataType = 1;
+    int m_nCols1 = 0;
+    int m_nCols2 = 0;
+    int m_nRows2 = 0;
+    int m_nRows1 = 0;
+    int m_nColWidth = 0;
+    CListCtrlEdit* m_list1 = nullptr;
+    CListCtrlEdit* m_list2 = nullptr;
+    CListCtrlEdit* m_listResult = nullptr;
+
+signals:
+    // Asks the frame to lay itself out again (before it shrinks to the form).
+    void recalcLayoutRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void connectMessageMap();
+    void DoDataExchange(CDataExchange& dx);
+    void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
+    void ResizeParentToFit();
+    QLineEdit* field(int id) const;
+
+    void GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols);
+    void ReadGrid(CListCtrl* grid, double** buffer);
+    QString NumberText(double value) const;
+    void CommitOpenEdits();
+
+    void DoTranspose(CListCtrlEdit* grid);
+    void DoDeterminant(CListCtrlEdit* grid);
+    void DoAdjugate(CListCtrlEdit* grid);
+    void DoInverse(CListCtrlEdit* grid);
+    bool TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const;
+
+    void PasteIntoGrid(CListCtrlEdit* grid);
+    static QString GetClipboardText();
+
+    QWidget* m_page = nullptr;
+    QMap<int, QWidget*> m_controls;
+    std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
+};

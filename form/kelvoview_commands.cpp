@@ -1,0 +1,354 @@
+// The commands of the form: blank grids, the matrix commands, the paste and
+// the export. Each reads, computes and shows; the grids are the only state.
+
+#include "clipboardblock.h"
+#include "formlayout.h"
+#include "kelvoview.h"
+#include "listctrledit.h"
+#include "numbertext.h"
+#include "resultexport.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("错误提示");
+
+bool inRange(int v, int low, int high) { return v >= low && v <= high; }
+
+// A matrix buffer that CMatrix makes and releases, on every path.
+class ScopedBuffer
+{
+public:
+    ScopedBuffer(CMatrix& m, int rows, int cols) : m_matrix(m), m_rows(rows)
+    {
+        m_matrix.AllocMatrix(m_data, rows, cols);
+    }
+    ~ScopedBuffer() { m_matrix.FreeMatrix(m_data, m_rows); }
+    ScopedBuffer(const ScopedBuffer&) = delete;
+    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
+    double** get() const { return m_data; }
+
+private:
+    CMatrix& m_matrix;
+    int m_rows;
+    double** m_data = nullptr;
+};
+
+double cellValue(const CListCtrl* grid, int row, int col)
+{
+    return kelvo::ReadCell(grid->GetItemText(row, col).toStdString());
+}
+
+} // namespace
+
+void CkelvoView::OnBnClickedGen1()
+{
+    UpdateData(true);
+    GenerateBlankGrid(m_list1, m_nRows1, m_nCols1);
+}
+
+void CkelvoView::OnBnClickedGen2()
+{
+    UpdateData(true);
+    GenerateBlankGrid(m_list2, m_nRows2, m_nCols2);
+}
+
+void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
+{
+    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10)) {
+        MessageBox(QStringLiteral("请输入1到10范围内的行列数"), kErrorCaption,
+                   QMessageBox::Information);
+        return;
+    }
+    CListCtrl::Rebuild rebuild(*grid);
+    for (int i = 0; i < cols; ++i)
+        grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
+    for (int r = 0; r < rows; ++r)
+        grid->InsertItem(r, QStringLiteral("0"));
+}
+
+void CkelvoView::ReadGrid(CListCtrl* grid, double** buffer)
+{
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            buffer[i][j] = cellValue(grid, i, j);
+}
+
+QString CkelvoView::NumberText(double value) const
+{
+    return QString::fromStdString(m_nDataType == 2 ? kelvo::DecimalText(value, 1)
+                                                   : kelvo::IntegerText(value));
+}
+
+void CkelvoView::ShowResult(double** buffer, int rows, int cols)
+{
+    if (rows < 1 || cols < 1 || buffer == nullptr)
+        return;
+    { CListCtrl::Rebuild clear(*m_listResult); }
+    UpdateData(true);
+    CListCtrl::Rebuild rebuild(*m_listResult);
+    for (int j = 0; j < cols; ++j)
+        m_listResult->InsertColumn(j, QString::number(j + 1), m_nColWidth);
+    for (int r = 0; r < rows; ++r) {
+        m_listResult->InsertItem(r, NumberText(buffer[r][0]));
+        for (int c = 1; c < cols; ++c)
+            m_listResult->SetItemText(r, c, NumberText(buffer[r][c]));
+    }
+}
+
+// What a cell shows is what a command computes with.
+void CkelvoView::CommitOpenEdits()
+{
+    m_list1->CommitEdit();
+    m_list2->CommitEdit();
+    m_listResult->CommitEdit();
+}
+
+void CkelvoView::OnBnClickedTranspose()
+{
+    if (m_nSelMatrix == 1)
+        DoTranspose(m_list1);
+    else if (m_nSelMatrix == 2)
+        DoTranspose(m_list2);
+}
+
+void CkelvoView::OnBnClickedDeterminant()
+{
+    if (m_nSelMatrix == 1)
+        DoDeterminant(m_list1);
+    else if (m_nSelMatrix == 2)
+        DoDeterminant(m_list2);
+}
+
+void CkelvoView::OnBnClickedAdjugate()
+{
+    if (m_nSelMatrix == 1)
+        DoAdjugate(m_list1);
+    else if (m_nSelMatrix == 2)
+        DoAdjugate(m_list2);
+}
+
+void CkelvoView::OnBnClickedInverse()
+{
+    if (m_nSelMatrix == 1)
+        DoInverse(m_list1);
+    else if (m_nSelMatrix == 2)
+        DoInverse(m_list2);
+}
+
+void CkelvoView::DoTranspose(CListCtrlEdit* grid)
+{
+    CommitOpenEdits();
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10)) {
+        MessageBox(QStringLiteral("矩阵不能作转置运算"), kErrorCaption, QMessageBox::Critical);
+        return;
+    }
+    ScopedBuffer m(m_matrix, rows, cols), t(m_matrix, cols, rows);
+    ReadGrid(grid, m.get());
+    m_matrix.Transpose(m.get(), rows, cols, t.get());
+    ShowResult(t.get(), cols, rows);
+}
+
+void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
+{
+    CommitOpenEdits();
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    if (!inRange(rows, 2, 10) || !inRange(cols, 2, 10))
+        return;
+    if (rows != cols) {
+        MessageBox(QStringLiteral("矩阵不是方阵，不能计算代数和"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    const int n = rows;
+    ScopedBuffer m(m_matrix, n, n);
+    ReadGrid(grid, m.get());
+    const double det = m_matrix.Determinant(m.get(), n);
+    const std::string value =
+        m_nDataType == 2 ? kelvo::DecimalText(det, 2) : kelvo::IntegerText(det);
+    MessageBox(QStringLiteral("矩阵的代数和：") + QString::fromStdString(value),
+               QStringLiteral("信息提示"), QMessageBox::Information);
+}
+
+void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
+{
+    CommitOpenEdits();
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    if (!inRange(rows, 2, 10) || !inRange(cols, 2, 10))
+        return;
+    if (rows != cols) {
+        MessageBox(QStringLiteral("矩阵不是方阵，不能计算伴随矩阵"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    const int n = rows;
+    ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
+    ReadGrid(grid, m.get());
+    m_matrix.Adjugate(m.get(), n, a.get());
+    ShowResult(a.get(), n, n);
+}
+
+void CkelvoView::DoInverse(CListCtrlEdit* grid)
+{
+    CommitOpenEdits();
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10))
+        return;
+    if (rows != cols) {
+        MessageBox(QStringLiteral("矩阵不是方阵，不能作求逆运算"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    const int n = rows;
+    ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
+    ReadGrid(grid, m.get());
+    // The determinant and the adjugate are computed side by side; the
+    // adjugate is used only when the determinant is not zero.
+    const double det = m_matrix.DeterminantAndAdjugate(m.get(), n, a.get());
+    if (det == 0.0) {
+        MessageBox(QStringLiteral("矩阵代数和为0，不能作求逆运算"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    // A 1 x 1 operand has no adjugate to scale; its inverse is 1/a.
+    if (n == 1)
+        a.get()[0][0] = 1.0;
+    const double r = 1.0 / det;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a.get()[i][j] = a.get()[i][j] * r;
+    ShowResult(a.get(), n, n);
+}
+
+bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const
+{
+    rows1 = m_list1->GetItemCount();
+    cols1 = m_list1->GetColumnCount();
+    rows2 = m_list2->GetItemCount();
+    cols2 = m_list2->GetColumnCount();
+    return inRange(rows1, 1, 10) && inRange(cols1, 1, 10) && inRange(rows2, 1, 10) &&
+           cols2 <= 10;
+}
+
+void CkelvoView::OnBnClickedAdd()
+{
+    CommitOpenEdits();
+    int rows1, cols1, rows2, cols2;
+    if (!TwoOperandSizes(rows1, cols1, rows2, cols2))
+        return;
+    if (rows1 != rows2 || cols1 != cols2) {
+        MessageBox(QStringLiteral("两个矩阵的行列数不一致"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    ScopedBuffer s(m_matrix, rows1, cols1);
+    for (int i = 0; i < rows1; ++i)
+        for (int j = 0; j < cols1; ++j) {
+            const double a = cellValue(m_list1, i, j);
+            const double b = cellValue(m_list2, i, j);
+            s.get()[i][j] = a + b;
+        }
+    ShowResult(s.get(), rows1, cols1);
+}
+
+void CkelvoView::OnBnClickedMultiply()
+{
+    CommitOpenEdits();
+    int rows1, cols1, rows2, cols2;
+    if (!TwoOperandSizes(rows1, cols1, rows2, cols2))
+        return;
+    if (cols1 != rows2) {
+        MessageBox(QStringLiteral("矩阵1的列数与矩阵2的行数不一致"), kErrorCaption,
+                   QMessageBox::Critical);
+        return;
+    }
+    ScopedBuffer a(m_matrix, rows1, cols1), b(m_matrix, rows2, cols2), c(m_matrix, rows1, cols2);
+    ReadGrid(m_list1, a.get());
+    ReadGrid(m_list2, b.get());
+    m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
+    ShowResult(c.get(), rows1, cols2);
+}
+
+void CkelvoView::OnBnClickedPaste()
+{
+    if (m_nSelMatrix == 1) {
+        PasteIntoGrid(m_list1);
+        m_nRows1 = m_list1->GetItemCount();
+        m_nCols1 = m_list1->GetColumnCount();
+    } else if (m_nSelMatrix == 2) {
+        PasteIntoGrid(m_list2);
+        m_nRows2 = m_list2->GetItemCount();
+        m_nCols2 = m_list2->GetColumnCount();
+    }
+    UpdateData(false);
+}
+
+QString CkelvoView::GetClipboardText()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return {};
+    QString text = clipboard->text();
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+void CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
+{
+    const QString text = GetClipboardText();
+    UpdateData(true);
+    if (text.isEmpty())
+        return;
+    const kelvo::ClipboardBlock block = kelvo::ParseClipboardBlock(text.toStdString());
+    if (block.rows.empty())
+        return;
+    CListCtrl::Rebuild rebuild(*grid);
+    for (int i = 0; i < block.columns; ++i)
+        grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
+    for (int k = 0; k < static_cast<int>(block.rows.size()); ++k) {
+        const auto& cells = block.rows[k];
+        grid->InsertItem(k, QString::fromStdString(cells[0]));
+        for (int j = 1; j < block.columns; ++j)
+            if (!cells[j].empty())
+                grid->SetItemText(k, j, QString::fromStdString(cells[j]));
+    }
+}
+
+void CkelvoView::OnBnClickedExport()
+{
+    m_listResult->CommitEdit();
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    if (rows < 1 || cols < 1)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const std::string name =
+        kelvo::ExportFileName(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+
+    std::vector<std::vector<std::string>> cells(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            cells[i].push_back(m_listResult->GetItemText(i, j).toStdString());
+    std::string path, error;
+    const std::string wanted = folder.toStdString() + "/" + name;
+    if (!kelvo::WriteNewFile(folder.toStdString(), name, kelvo::ExportBytes(cells), path, error)) {
+        MessageBox(QStringLiteral("导出结果失败！无法写入文件：\n") + QString::fromStdString(wanted) +
+                       QStringLiteral("\n") + QString::fromLocal8Bit(error.c_str()),
+                   kErrorCaption, QMessageBox::Critical);
+        return;
+    }
+    MessageBox(QStringLiteral("导出结果成功！存放路径为：\n") + QString::fromStdString(path),
+               QStringLiteral("导出成功"), QMessageBox::NoIcon);
+}

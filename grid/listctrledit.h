@@ -1,0 +1,64 @@
+#pragma once
+
+#include "listctrl.h"
+
+#include <QEvent>
+#include <QPointer>
+
+class QLineEdit;
+
+// Posted to a grid's parent after a cell edit has been stored.
+class CellEditedEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type WM_CELL_EDITED = static_cast<QEvent::Type>(QEvent::User + 200);
+
+    CellEditedEvent(int row, int column, QWidget* grid)
+        : QEvent(WM_CELL_EDITED), m_row(row), m_column(column), m_grid(grid)
+    {}
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+    QWidget* grid() const { return m_grid; }
+    // Row in the low word, column in the high word, each its low 16 bits.
+    unsigned wParam() const
+    {
+        return (static_cast<unsigned>(m_row) & 0xFFFFu) |
+               ((static_cast<unsigned>(m_column) & 0xFFFFu) << 16);
+    }
+
+private:
+    int m_row, m_column;
+    QPointer<QWidget> m_grid;
+};
+
+// A grid whose cells are edited in place: a double click lays an editor over
+// the cell; Enter or a click elsewhere in the grid stores the text as typed,
+// Esc throws it away. Losing the focus does not end an edit.
+class CListCtrlEdit : public CListCtrl
+{
+    Q_OBJECT
+public:
+    explicit CListCtrlEdit(QWidget* parent = nullptr);
+    ~CListCtrlEdit() override;
+
+    bool isEditing() const { return m_nItem != -1; }
+    QLineEdit* editor() const { return m_edit; }
+    // Stores an open edit as Enter would, so that what a cell shows is what
+    // a command reads.
+    void CommitEdit();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A rebuilt grid is a new grid: an edit begun in the old one ends unsaved.
+    void aboutToRebuild() override;
+
+private:
+    void store();
+    void endEdit();
+
+    QLineEdit* m_edit = nullptr;
+    int m_nItem = -1;
+    int m_nSubItem = -1;
+};
