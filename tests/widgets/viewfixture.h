@@ -1,0 +1,115 @@
+#pragma once
+
+// An offscreen calculator form for widget tests: message boxes recorded
+// instead of shown, a temporary home (settings, documents), and a failure
+// for any modal dialog that appears unasked.
+
+#include "formlayout.h"
+#include "kelvoview.h"
+#include "listctrledit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using Rows = std::vector<std::vector<QString>>;
+
+class ViewFixture
+{
+public:
+    ViewFixture()
+    {
+        m_frame = std::make_unique<QMainWindow>();
+        view = new CkelvoView;
+        m_frame->setCentralWidget(view);
+        m_frame->resize(1100, 900);
+        view->OnInitialUpdate();
+        view->setMessageBoxHook([this](const MessageBoxRequest& r) { boxes.push_back(r); });
+        m_watch.setInterval(50);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                unexpectedDialogs << modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_watch.start();
+    }
+    ~ViewFixture() { m_watch.stop(); }
+
+    void show()
+    {
+        m_frame->show();
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+
+    QLineEdit* field(int id) const { return qobject_cast<QLineEdit*>(view->GetDlgItem(id)); }
+    QAbstractButton* button(int id) const
+    {
+        return qobject_cast<QAbstractButton*>(view->GetDlgItem(id));
+    }
+    QComboBox* combo() const { return qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE)); }
+    void click(int id) { QTest::mouseClick(button(id), Qt::LeftButton); }
+
+    // Lays out a grid with numbered columns, as the form builds them.
+    static void setGrid(CListCtrl* grid, const Rows& rows, int cols = -1)
+    {
+        CListCtrl::Rebuild rebuild(*grid);
+        if (cols < 0)
+            cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+        for (int c = 0; c < cols; ++c)
+            grid->InsertColumn(c, QString::number(c + 1), 50);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            grid->InsertItem(r, rows[r].empty() ? QString() : rows[r][0]);
+            for (int c = 1; c < static_cast<int>(rows[r].size()); ++c)
+                grid->SetItemText(r, c, rows[r][c]);
+        }
+    }
+    static Rows texts(const CListCtrl* grid)
+    {
+        Rows rows(grid->GetItemCount());
+        for (int r = 0; r < grid->GetItemCount(); ++r)
+            for (int c = 0; c < grid->GetColumnCount(); ++c)
+                rows[r].push_back(grid->GetItemText(r, c));
+        return rows;
+    }
+    static QStringList headings(const CListCtrl* grid)
+    {
+        QStringList h;
+        for (int c = 0; c < grid->GetColumnCount(); ++c)
+            h << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return h;
+    }
+
+    CkelvoView* view = nullptr;
+    std::vector<MessageBoxRequest> boxes;
+    QStringList unexpectedDialogs;
+
+private:
+    std::unique_ptr<QMainWindow> m_frame;
+    QTimer m_watch;
+};
+
+// A fresh HOME for the whole test program: settings and documents land there.
+inline void useTemporaryHome()
+{
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    QDir(home.path()).mkpath("run");
+    QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+}
