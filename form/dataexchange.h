@@ -12,7 +12,8 @@ class CDataExchange
 public:
     CDataExchange(bool saveAndValidate, std::function<void(QLineEdit*)> onFailure)
         : m_bSaveAndValidate(saveAndValidate), m_onFailure(std::move(onFailure))
-    {}
+    {
+    }
 
     const bool m_bSaveAndValidate;
     bool failed() const { return m_failed; }

@@ -61,8 +61,8 @@ QFont FormLayout::formFont()
 FormLayout::FormLayout(const QFont& font)
 {
     const QFontMetrics fm(font);
-    const int letters =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = (letters / 26 + 1) / 2;
     m_baseY = fm.height();
 }
@@ -74,7 +74,10 @@ QRect FormLayout::toPixels(int x, int y, int w, int h) const
     return QRect(px(x), py(y), px(x + w) - px(x), py(y + h) - py(y));
 }
 
-QSize FormLayout::formSize() const { return toPixels(0, 0, kWidth, kHeight).size(); }
+QSize FormLayout::formSize() const
+{
+    return toPixels(0, 0, kWidth, kHeight).size();
+}
 
 QMap<int, QWidget*> FormLayout::build(QWidget* page) const
 {

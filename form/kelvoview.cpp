@@ -1,7 +1,7 @@
 #include "kelvoview.h"
 
-#include "dataexchange.h"
 #include "aquapalette.h"
+#include "dataexchange.h"
 #include "formlayout.h"
 #include "listctrledit.h"
 
@@ -11,15 +11,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QUrl>
 
-static void initResources() { Q_INIT_RESOURCE(kelvo); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(kelvo);
+}
 
 CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
 {
@@ -51,9 +54,15 @@ CkelvoView::~CkelvoView()
         qApp->removeEventFilter(this);
 }
 
-QSize CkelvoView::formSize() const { return m_page->size(); }
+QSize CkelvoView::formSize() const
+{
+    return m_page->size();
+}
 
-QLineEdit* CkelvoView::field(int id) const { return qobject_cast<QLineEdit*>(GetDlgItem(id)); }
+QLineEdit* CkelvoView::field(int id) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItem(id));
+}
 
 // Every control and the handler it reaches, in one place.
 void CkelvoView::connectMessageMap()
@@ -164,9 +173,15 @@ void CkelvoView::paintEvent(QPaintEvent*)
     p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
-void CkelvoView::OnBnClickedRadio1() { m_nSelMatrix = 1; }
+void CkelvoView::OnBnClickedRadio1()
+{
+    m_nSelMatrix = 1;
+}
 
-void CkelvoView::OnBnClickedRadio2() { m_nSelMatrix = 2; }
+void CkelvoView::OnBnClickedRadio2()
+{
+    m_nSelMatrix = 2;
+}
 
 void CkelvoView::OnCbnSelchangeDataType()
 {
@@ -182,9 +197,8 @@ void CkelvoView::OnBnClickedHomepage()
     QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
     if (path.isEmpty()) {
         const QDir app(QCoreApplication::applicationDirPath());
-        for (const QString& candidate :
-             {app.filePath(QStringLiteral("../share/") + relative),
-              QStringLiteral(KELVO_SOURCE_DIR "/res/guide/index.html")})
+        for (const QString& candidate : {app.filePath(QStringLiteral("../share/") + relative),
+                                         QStringLiteral(KELVO_SOURCE_DIR "/res/guide/index.html")})
             if (QFileInfo::exists(candidate)) {
                 path = candidate;
                 break;

@@ -18,7 +18,10 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("错误提示");
 
-bool inRange(int v, int low, int high) { return v >= low && v <= high; }
+bool inRange(int v, int low, int high)
+{
+    return v >= low && v <= high;
+}
 
 // A matrix buffer that CMatrix makes and releases, on every path.
 class ScopedBuffer
@@ -90,7 +93,9 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
 {
     if (rows < 1 || cols < 1 || buffer == nullptr)
         return;
-    { CListCtrl::Rebuild clear(*m_listResult); }
+    {
+        CListCtrl::Rebuild clear(*m_listResult);
+    }
     UpdateData(true);
     CListCtrl::Rebuild rebuild(*m_listResult);
     for (int j = 0; j < cols; ++j)
@@ -233,8 +238,7 @@ bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2)
     cols1 = m_list1->GetColumnCount();
     rows2 = m_list2->GetItemCount();
     cols2 = m_list2->GetColumnCount();
-    return inRange(rows1, 1, 10) && inRange(cols1, 1, 10) && inRange(rows2, 1, 10) &&
-           cols2 <= 10;
+    return inRange(rows1, 1, 10) && inRange(cols1, 1, 10) && inRange(rows2, 1, 10) && cols2 <= 10;
 }
 
 void CkelvoView::OnBnClickedAdd()
@@ -244,8 +248,7 @@ void CkelvoView::OnBnClickedAdd()
     if (!TwoOperandSizes(rows1, cols1, rows2, cols2))
         return;
     if (rows1 != rows2 || cols1 != cols2) {
-        MessageBox(QStringLiteral("两个矩阵的行列数不一致"), kErrorCaption,
-                   QMessageBox::Critical);
+        MessageBox(QStringLiteral("两个矩阵的行列数不一致"), kErrorCaption, QMessageBox::Critical);
         return;
     }
     ScopedBuffer s(m_matrix, rows1, cols1);
@@ -344,8 +347,9 @@ void CkelvoView::OnBnClickedExport()
     std::string path, error;
     const std::string wanted = folder.toStdString() + "/" + name;
     if (!kelvo::WriteNewFile(folder.toStdString(), name, kelvo::ExportBytes(cells), path, error)) {
-        MessageBox(QStringLiteral("导出结果失败！无法写入文件：\n") + QString::fromStdString(wanted) +
-                       QStringLiteral("\n") + QString::fromLocal8Bit(error.c_str()),
+        MessageBox(QStringLiteral("导出结果失败！无法写入文件：\n") +
+                       QString::fromStdString(wanted) + QStringLiteral("\n") +
+                       QString::fromLocal8Bit(error.c_str()),
                    kErrorCaption, QMessageBox::Critical);
         return;
     }

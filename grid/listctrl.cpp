@@ -21,11 +21,20 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridMode
 
 CListCtrl::~CListCtrl() = default;
 
-int CListCtrl::GetItemCount() const { return m_model->rowCount(); }
+int CListCtrl::GetItemCount() const
+{
+    return m_model->rowCount();
+}
 
-int CListCtrl::GetColumnCount() const { return m_model->columnCount(); }
+int CListCtrl::GetColumnCount() const
+{
+    return m_model->columnCount();
+}
 
-void CListCtrl::DeleteAllItems() { m_model->removeAllRows(); }
+void CListCtrl::DeleteAllItems()
+{
+    m_model->removeAllRows();
+}
 
 void CListCtrl::DeleteColumn(int index)
 {
@@ -57,7 +66,10 @@ bool CListCtrl::SetItemText(int row, int column, const QString& text)
     return m_model->setText(row, column, text);
 }
 
-QString CListCtrl::GetItemText(int row, int column) const { return m_model->text(row, column); }
+QString CListCtrl::GetItemText(int row, int column) const
+{
+    return m_model->text(row, column);
+}
 
 int CListCtrl::SubItemHitTest(const QPoint& point, int* column) const
 {

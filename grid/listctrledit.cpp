@@ -84,8 +84,7 @@ void CListCtrlEdit::store()
 {
     SetItemText(m_nItem, m_nSubItem, m_edit->text());
     if (parentWidget())
-        QCoreApplication::postEvent(parentWidget(),
-                                    new CellEditedEvent(m_nItem, m_nSubItem, this));
+        QCoreApplication::postEvent(parentWidget(), new CellEditedEvent(m_nItem, m_nSubItem, this));
 }
 
 void CListCtrlEdit::endEdit()

@@ -15,7 +15,8 @@ public:
 
     CellEditedEvent(int row, int column, QWidget* grid)
         : QEvent(WM_CELL_EDITED), m_row(row), m_column(column), m_grid(grid)
-    {}
+    {
+    }
     int row() const { return m_row; }
     int column() const { return m_column; }
     QWidget* grid() const { return m_grid; }

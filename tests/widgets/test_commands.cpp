@@ -35,7 +35,7 @@ private slots:
             const char* name;
             int r, c;
         };
-        const Size sizes[] = {{"empty", 0, 0}, {"1x1", 1, 1},   {"1x3", 1, 3},   {"2x3", 2, 3},
+        const Size sizes[] = {{"empty", 0, 0}, {"1x1", 1, 1},     {"1x3", 1, 3},    {"2x3", 2, 3},
                               {"3x2", 3, 2},   {"10x10", 10, 10}, {"11x11", 11, 11}};
         for (const Size& s : sizes) {
             const bool inOne = s.r >= 1 && s.r <= 10 && s.c >= 1 && s.c <= 10;
@@ -43,15 +43,18 @@ private slots:
             const bool square = s.r == s.c;
             QTest::addRow("transpose %s", s.name)
                 << s.r << s.c << int(IDC_TRANSPOSE) << (inOne ? "result" : transpose);
-            QTest::addRow("determinant %s", s.name)
-                << s.r << s.c << int(IDC_DETERMINANT)
-                << (!inTwo ? "" : square ? "矩阵的代数和：0" : "矩阵不是方阵，不能计算代数和");
-            QTest::addRow("adjugate %s", s.name)
-                << s.r << s.c << int(IDC_ADJUGATE)
-                << (!inTwo ? "" : square ? "result" : "矩阵不是方阵，不能计算伴随矩阵");
-            QTest::addRow("inverse %s", s.name)
-                << s.r << s.c << int(IDC_INVERSE)
-                << (!inOne ? "" : square ? "矩阵代数和为0，不能作求逆运算" : "矩阵不是方阵，不能作求逆运算");
+            QTest::addRow("determinant %s", s.name) << s.r << s.c << int(IDC_DETERMINANT)
+                                                    << (!inTwo   ? ""
+                                                        : square ? "矩阵的代数和：0"
+                                                                 : "矩阵不是方阵，不能计算代数和");
+            QTest::addRow("adjugate %s", s.name) << s.r << s.c << int(IDC_ADJUGATE)
+                                                 << (!inTwo   ? ""
+                                                     : square ? "result"
+                                                              : "矩阵不是方阵，不能计算伴随矩阵");
+            QTest::addRow("inverse %s", s.name) << s.r << s.c << int(IDC_INVERSE)
+                                                << (!inOne ? ""
+                                                    : square ? "矩阵代数和为0，不能作求逆运算"
+                                                             : "矩阵不是方阵，不能作求逆运算");
         }
     }
     void singleMatrixSizeChecks()
@@ -62,8 +65,8 @@ private slots:
         QFETCH(QString, message);
         ViewFixture f;
         // All ones: square operands of size 2 and more are singular; 1 x 1 is not.
-        ViewFixture::setGrid(f.view->m_list1, filled(rows, cols, rows == 1 && cols == 1 ? "0" : "1"),
-                             cols);
+        ViewFixture::setGrid(f.view->m_list1,
+                             filled(rows, cols, rows == 1 && cols == 1 ? "0" : "1"), cols);
         ViewFixture::setGrid(f.view->m_listResult, previous());
         f.click(button);
         if (message == "result") {
@@ -97,8 +100,7 @@ private slots:
         QTest::newRow("-2.9") << Rows{{"-2.9", "0"}, {"0", "1"}} << 1 << "矩阵的代数和：-2";
         QTest::newRow("3e10") << Rows{{"3e10", "0"}, {"0", "1"}} << 1
                               << "矩阵的代数和：-2147483648";
-        QTest::newRow("-0.004") << Rows{{"-0.004", "0"}, {"0", "1"}} << 2
-                                << "矩阵的代数和：-0.00";
+        QTest::newRow("-0.004") << Rows{{"-0.004", "0"}, {"0", "1"}} << 2 << "矩阵的代数和：-0.00";
         QTest::newRow("zero row") << Rows{{"0", "0"}, {"5", "1"}} << 2 << "矩阵的代数和：0.00";
     }
     void determinantMessage()
@@ -127,16 +129,16 @@ private slots:
         const Rows threeInverse{{"-24", "18", "5"}, {"20", "-15", "-4"}, {"-5", "4", "1"}};
         QTest::newRow("inverse 3x3") << int(IDC_INVERSE) << three << Rows{} << 1 << threeInverse;
         QTest::newRow("adjugate 3x3") << int(IDC_ADJUGATE) << three << Rows{} << 1 << threeInverse;
-        QTest::newRow("inverse 49 integer")
-            << int(IDC_INVERSE) << Rows{{"49", "0"}, {"0", "1"}} << Rows{} << 1
-            << Rows{{"0", "0"}, {"0", "0"}};
+        QTest::newRow("inverse 49 integer") << int(IDC_INVERSE) << Rows{{"49", "0"}, {"0", "1"}}
+                                            << Rows{} << 1 << Rows{{"0", "0"}, {"0", "0"}};
         QTest::newRow("inverse 49 decimal")
             << int(IDC_INVERSE) << Rows{{"49", "0"}, {"0", "1"}} << Rows{} << 2
             << Rows{{"0.0", "-0.0"}, {"-0.0", "1.0"}};
-        QTest::newRow("inverse 1x1") << int(IDC_INVERSE) << Rows{{"4"}} << Rows{} << 2
-                                     << Rows{{"0.2"}};
-        QTest::newRow("transpose 2x3") << int(IDC_TRANSPOSE) << Rows{{"1", "2", "3"}, {"4", "5", "6"}}
-                                       << Rows{} << 1 << Rows{{"1", "4"}, {"2", "5"}, {"3", "6"}};
+        QTest::newRow("inverse 1x1")
+            << int(IDC_INVERSE) << Rows{{"4"}} << Rows{} << 2 << Rows{{"0.2"}};
+        QTest::newRow("transpose 2x3")
+            << int(IDC_TRANSPOSE) << Rows{{"1", "2", "3"}, {"4", "5", "6"}} << Rows{} << 1
+            << Rows{{"1", "4"}, {"2", "5"}, {"3", "6"}};
         QTest::newRow("sum 0.1+0.2 decimal")
             << int(IDC_ADD) << Rows{{"0.1"}} << Rows{{"0.2"}} << 2 << Rows{{"0.3"}};
         QTest::newRow("sum 0.1+0.2 integer")
@@ -144,12 +146,12 @@ private slots:
         QTest::newRow("sum 2x3") << int(IDC_ADD) << Rows{{"1", "2", "3"}, {"4", "5", "6"}}
                                  << Rows{{"1", "1", "1"}, {"abc", "", "2.5x"}} << 2
                                  << Rows{{"2.0", "3.0", "4.0"}, {"4.0", "5.0", "8.5"}};
-        QTest::newRow("product 2x2") << int(IDC_MULTIPLY) << Rows{{"1", "2"}, {"3", "4"}}
-                                     << Rows{{"5", "6"}, {"7", "8"}} << 1
-                                     << Rows{{"19", "22"}, {"43", "50"}};
-        QTest::newRow("product swapped") << int(IDC_MULTIPLY) << Rows{{"5", "6"}, {"7", "8"}}
-                                         << Rows{{"1", "2"}, {"3", "4"}} << 1
-                                         << Rows{{"23", "34"}, {"31", "46"}};
+        QTest::newRow("product 2x2")
+            << int(IDC_MULTIPLY) << Rows{{"1", "2"}, {"3", "4"}} << Rows{{"5", "6"}, {"7", "8"}}
+            << 1 << Rows{{"19", "22"}, {"43", "50"}};
+        QTest::newRow("product swapped")
+            << int(IDC_MULTIPLY) << Rows{{"5", "6"}, {"7", "8"}} << Rows{{"1", "2"}, {"3", "4"}}
+            << 1 << Rows{{"23", "34"}, {"31", "46"}};
         QTest::newRow("product 1x3 3x1") << int(IDC_MULTIPLY) << Rows{{"1", "2", "3"}}
                                          << Rows{{"4"}, {"5"}, {"6"}} << 1 << Rows{{"32"}};
         QTest::newRow("product 2x3 3x2")
@@ -203,19 +205,19 @@ private slots:
         QTest::addColumn<QString>("message"); // "" silent, "result" writes
         const QString sum = "两个矩阵的行列数不一致", prod = "矩阵1的列数与矩阵2的行数不一致";
         QTest::newRow("sum 2x3 3x2") << int(IDC_ADD) << QSize(3, 2) << QSize(2, 3) << sum;
-        QTest::newRow("product 2x3 3x2") << int(IDC_MULTIPLY) << QSize(3, 2) << QSize(2, 3)
-                                         << "result";
+        QTest::newRow("product 2x3 3x2")
+            << int(IDC_MULTIPLY) << QSize(3, 2) << QSize(2, 3) << "result";
         QTest::newRow("sum 2x3 2x3") << int(IDC_ADD) << QSize(3, 2) << QSize(3, 2) << "result";
         QTest::newRow("product 2x3 2x3") << int(IDC_MULTIPLY) << QSize(3, 2) << QSize(3, 2) << prod;
         QTest::newRow("sum empty one") << int(IDC_ADD) << QSize(0, 0) << QSize(3, 2) << "";
         QTest::newRow("product empty two") << int(IDC_MULTIPLY) << QSize(3, 2) << QSize(0, 0) << "";
         QTest::newRow("sum 11 rows") << int(IDC_ADD) << QSize(1, 11) << QSize(1, 11) << "";
-        QTest::newRow("product 11 cols two") << int(IDC_MULTIPLY) << QSize(2, 2) << QSize(11, 2)
-                                             << "";
+        QTest::newRow("product 11 cols two")
+            << int(IDC_MULTIPLY) << QSize(2, 2) << QSize(11, 2) << "";
         // Operand 2 with rows but no columns passes the size checks.
         QTest::newRow("sum no columns") << int(IDC_ADD) << QSize(2, 2) << QSize(0, 2) << sum;
-        QTest::newRow("product no columns") << int(IDC_MULTIPLY) << QSize(2, 2) << QSize(0, 2)
-                                            << "";
+        QTest::newRow("product no columns")
+            << int(IDC_MULTIPLY) << QSize(2, 2) << QSize(0, 2) << "";
     }
     void twoMatrixSizeChecks()
     {

@@ -11,14 +11,22 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("cols");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("10x10") << "10" << "10" << false;
-        QTest::newRow("2x3") << "2" << "3" << false;
-        QTest::newRow("1x1") << "1" << "1" << false;
-        QTest::newRow("rows0") << "0" << "3" << true;
-        QTest::newRow("rows11") << "11" << "3" << true;
-        QTest::newRow("cols0") << "3" << "0" << true;
-        QTest::newRow("cols11") << "3" << "11" << true;
-        QTest::newRow("negative") << "-2" << "3" << true;
+        QTest::newRow("10x10") << "10"
+                               << "10" << false;
+        QTest::newRow("2x3") << "2"
+                             << "3" << false;
+        QTest::newRow("1x1") << "1"
+                             << "1" << false;
+        QTest::newRow("rows0") << "0"
+                               << "3" << true;
+        QTest::newRow("rows11") << "11"
+                                << "3" << true;
+        QTest::newRow("cols0") << "3"
+                               << "0" << true;
+        QTest::newRow("cols11") << "3"
+                                << "11" << true;
+        QTest::newRow("negative") << "-2"
+                                  << "3" << true;
     }
     void blankGrid()
     {
@@ -130,11 +138,9 @@ private slots:
     {
         QTest::addColumn<int>("dataType");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("integer") << 1
-                                 << QStringList{"2", "-2", "0", "-2147483648", "0", "0"};
-        QTest::newRow("decimal") << 2
-                                 << QStringList{"2.9", "-2.9", "1.0", "30000000000.0", "-0.0",
-                                                "0.3"};
+        QTest::newRow("integer") << 1 << QStringList{"2", "-2", "0", "-2147483648", "0", "0"};
+        QTest::newRow("decimal") << 2 << QStringList{"2.9",           "-2.9", "1.0",
+                                                     "30000000000.0", "-0.0", "0.3"};
     }
     void resultTexts()
     {

@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(grid.GetColumnCount(), 2);
         QCOMPARE(grid.GetItemText(1, 1), "x");
         QCOMPARE(grid.GetItemText(9, 9), QString());
-        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)
+        QCOMPARE(grid.model()
+                     ->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)
                      .value<Qt::Alignment>(),
                  Qt::Alignment(Qt::AlignCenter));
         QVERIFY(grid.showGrid());
