@@ -18,34 +18,47 @@ std::string GetField(std::string_view text, std::string_view sep, int k)
     }
 }
 
-ClipboardBlock ParseClipboardBlock(std::string_view text)
+void ForEachClipboardRow(std::string_view text,
+                         const std::function<void(const std::vector<std::string_view>&)>& row)
 {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
-    ClipboardBlock block;
+    std::vector<std::string_view> cells;
+    size_t columns = 0;
+    bool first = true;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        const size_t end = text.find('\n', start);
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? end : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        std::vector<std::string> cells;
+        cells.clear();
         size_t cellStart = 0;
         for (;;) {
             const size_t tab = line.find('\t', cellStart);
-            cells.emplace_back(
+            cells.push_back(
                 line.substr(cellStart, tab == std::string_view::npos ? tab : tab - cellStart));
             if (tab == std::string_view::npos)
                 break;
             cellStart = tab + 1;
         }
-        if (block.rows.empty())
-            block.columns = static_cast<int>(cells.size());
-        cells.resize(static_cast<size_t>(block.columns));
-        block.rows.push_back(std::move(cells));
+        if (first)
+            columns = cells.size();
+        first = false;
+        cells.resize(columns);
+        row(cells);
     }
+}
+
+ClipboardBlock ParseClipboardBlock(std::string_view text)
+{
+    ClipboardBlock block;
+    ForEachClipboardRow(text, [&](const std::vector<std::string_view>& cells) {
+        block.columns = static_cast<int>(cells.size());
+        block.rows.emplace_back(cells.begin(), cells.end());
+    });
     return block;
 }
 

@@ -3,6 +3,7 @@
 // A block of cells as a spreadsheet copies it: rows ended by line feeds,
 // cells separated by tabs, no quoting.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ struct ClipboardBlock
     // dropped, missing ones are empty.
     std::vector<std::vector<std::string>> rows;
 };
+
+// Calls row() for each row of the block in turn, its cells fitted to the
+// width of the first row; the views point into text.
+void ForEachClipboardRow(std::string_view text,
+                         const std::function<void(const std::vector<std::string_view>&)>& row);
 
 // The text up to its first NUL is the block. A carriage return ending a row
 // is dropped; a last line without a line feed is a row when it is not empty.

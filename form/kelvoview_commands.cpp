@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 
 const QString kErrorCaption = QStringLiteral("错误提示");
@@ -310,19 +312,22 @@ void CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     UpdateData(true);
     if (text.isEmpty())
         return;
-    const kelvo::ClipboardBlock block = kelvo::ParseClipboardBlock(text.toStdString());
-    if (block.rows.empty())
-        return;
-    CListCtrl::Rebuild rebuild(*grid);
-    for (int i = 0; i < block.columns; ++i)
-        grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
-    for (int k = 0; k < static_cast<int>(block.rows.size()); ++k) {
-        const auto& cells = block.rows[k];
-        grid->InsertItem(k, QString::fromStdString(cells[0]));
-        for (int j = 1; j < block.columns; ++j)
+    const std::string bytes = text.toStdString();
+    std::optional<CListCtrl::Rebuild> rebuild;
+    int row = 0;
+    kelvo::ForEachClipboardRow(bytes, [&](const std::vector<std::string_view>& cells) {
+        const int columns = static_cast<int>(cells.size());
+        if (!rebuild) {
+            rebuild.emplace(*grid);
+            for (int i = 0; i < columns; ++i)
+                grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
+        }
+        grid->InsertItem(row, QString::fromUtf8(cells[0].data(), cells[0].size()));
+        for (int j = 1; j < columns; ++j)
             if (!cells[j].empty())
-                grid->SetItemText(k, j, QString::fromStdString(cells[j]));
-    }
+                grid->SetItemText(row, j, QString::fromUtf8(cells[j].data(), cells[j].size()));
+        ++row;
+    });
 }
 
 void CkelvoView::OnBnClickedExport()

@@ -47,8 +47,13 @@ void GridModel::removeColumnAt(int index)
     if (!m_batch)
         beginRemoveColumns({}, index, index);
     m_headings.erase(m_headings.begin() + index);
-    for (auto& row : m_rows)
-        row.erase(row.begin() + index);
+    for (Row& row : m_rows) {
+        const uint32_t b = row.begin(index), e = row.ends[index];
+        row.cells.erase(b, e - b);
+        row.ends.erase(row.ends.begin() + index);
+        for (size_t c = index; c < row.ends.size(); ++c)
+            row.ends[c] -= e - b;
+    }
     if (!m_batch)
         endRemoveColumns();
 }
@@ -59,8 +64,8 @@ void GridModel::insertColumnAt(int index, const QString& heading)
     if (!m_batch)
         beginInsertColumns({}, index, index);
     m_headings.insert(m_headings.begin() + index, heading);
-    for (auto& row : m_rows)
-        row.insert(row.begin() + index, QString());
+    for (Row& row : m_rows)
+        row.ends.insert(row.ends.begin() + index, row.begin(index));
     if (!m_batch)
         endInsertColumns();
 }
@@ -70,19 +75,31 @@ void GridModel::insertRowAt(int index, const QString& firstCell)
     index = std::clamp(index, 0, rowCount());
     if (!m_batch)
         beginInsertRows({}, index, index);
-    std::vector<QString> row(m_headings.size());
-    if (!row.empty())
-        row[0] = firstCell;
+    Row row;
+    row.ends.assign(m_headings.size(), 0);
     m_rows.insert(m_rows.begin() + index, std::move(row));
+    if (!m_headings.empty())
+        store(index, 0, firstCell);
     if (!m_batch)
         endInsertRows();
+}
+
+void GridModel::store(int row, int column, const QString& text)
+{
+    Row& r = m_rows[row];
+    const QByteArray utf8 = text.toUtf8();
+    const uint32_t b = r.begin(column), e = r.ends[column];
+    const int64_t delta = static_cast<int64_t>(utf8.size()) - (e - b);
+    r.cells.replace(b, e - b, utf8.constData(), static_cast<size_t>(utf8.size()));
+    for (size_t c = column; c < r.ends.size(); ++c)
+        r.ends[c] = static_cast<uint32_t>(r.ends[c] + delta);
 }
 
 bool GridModel::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
-    m_rows[row][column] = text;
+    store(row, column, text);
     if (!m_batch) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i, {Qt::DisplayRole});
@@ -94,7 +111,9 @@ QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return m_rows[row][column];
+    const Row& r = m_rows[row];
+    const uint32_t b = r.begin(column);
+    return QString::fromUtf8(r.cells.data() + b, static_cast<qsizetype>(r.ends[column] - b));
 }
 
 void GridModel::beginBatch()

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 // The texts of a grid: rows of cells under numbered column headings. Rows
@@ -31,7 +33,18 @@ public:
     void endBatch();
 
 private:
-    std::vector<std::vector<QString>> m_rows;
+    // A row keeps its cells' UTF-8 texts back to back with their end
+    // offsets: a pasted block costs little more memory than its text.
+    struct Row
+    {
+        std::string cells;
+        std::vector<uint32_t> ends;
+        uint32_t begin(int column) const { return column == 0 ? 0 : ends[column - 1]; }
+    };
+
+    void store(int row, int column, const QString& text);
+
+    std::vector<Row> m_rows;
     std::vector<QString> m_headings;
     bool m_batch = false;
 };
