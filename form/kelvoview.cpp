@@ -113,7 +113,8 @@ void CkelvoView::ResizeParentToFit()
     QWidget* frame = window();
     if (frame == this)
         return;
-    const QSize extra = viewport()->size() - formSize();
+    // The view has no frame of its own: its size is the area the form gets.
+    const QSize extra = size() - formSize();
     QSize size = frame->size();
     if (extra.width() > 0)
         size.rwidth() -= extra.width();

@@ -1,16 +1,7 @@
-#include "kelvoview.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "kelvoapp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow frame;
-    auto* view = new CkelvoView;
-    frame.setCentralWidget(view);
-    frame.resize(1000, 800);
-    view->OnInitialUpdate();
-    frame.show();
-    return app.exec();
+    CkelvoApp theApp;
+    return theApp.Run(argc, argv);
 }

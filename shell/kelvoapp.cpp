@@ -1,0 +1,116 @@
+#include "kelvoapp.h"
+
+#include "aboutdlg.h"
+#include "kelvoview.h"
+#include "mainframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileDialog>
+
+#include <cstdio>
+
+CkelvoApp::CkelvoApp() = default;
+
+CkelvoApp::~CkelvoApp() = default;
+
+int CkelvoApp::Run(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (InitInstance(QApplication::arguments()))
+        m_exitCode = QApplication::exec();
+    return ExitInstance();
+}
+
+bool CkelvoApp::InitInstance(const QStringList& arguments)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
+    QCoreApplication::setApplicationName(QStringLiteral("kelvo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("kelvo：小型稠密矩阵计算器"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("打开的文件名（只作为窗口标题）"),
+                                 QStringLiteral("[file]"));
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        m_exitCode = 1;
+        return false;
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        const QString text = parser.isSet(help)
+                                 ? parser.helpText()
+                                 : QStringLiteral("kelvo %1\n").arg(QCoreApplication::applicationVersion());
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        m_exitCode = 0;
+        return false;
+    }
+
+    m_frame = std::make_unique<CMainFrame>();
+    if (m_frame->OnCreate() != 0) {
+        m_exitCode = 1;
+        return false;
+    }
+    m_frame->setView(new CkelvoView);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        m_doc.OnNewDocument();
+    else
+        m_doc.OnOpenDocument(files.first());
+    initialUpdate();
+    addShortcuts();
+    m_frame->loadState();
+    m_frame->show();
+    return true;
+}
+
+int CkelvoApp::ExitInstance() { return m_exitCode; }
+
+void CkelvoApp::initialUpdate()
+{
+    m_frame->view()->OnInitialUpdate();
+    m_frame->updateCaption(m_doc.GetTitle());
+}
+
+// Ctrl+N, Ctrl+O and F1 (the About box, since no menu is shown). The edit
+// keys reach no command of ours; the form's fields keep their own.
+void CkelvoApp::addShortcuts()
+{
+    const auto add = [this](const QKeySequence& keys, void (CkelvoApp::*command)()) {
+        auto* action = new QAction(m_frame.get());
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, command);
+        m_frame->addAction(action);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_N), &CkelvoApp::OnFileNew);
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), &CkelvoApp::OnFileOpen);
+    add(QKeySequence(Qt::Key_F1), &CkelvoApp::OnAppAbout);
+}
+
+void CkelvoApp::OnAppAbout()
+{
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
+
+// The one document is reused; the grids keep their content.
+void CkelvoApp::OnFileNew()
+{
+    m_doc.OnNewDocument();
+    initialUpdate();
+}
+
+void CkelvoApp::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("打开"));
+    if (path.isEmpty())
+        return;
+    m_doc.OnOpenDocument(path);
+    initialUpdate();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+
+class CMFCRibbonBar;
+class CkelvoView;
+
+// The one top-level window: the ribbon at the top in place of a menu bar,
+// the form below it, the Aqua look for the whole program.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+
+    // Creation in order: the look for the whole program first, then the
+    // ribbon (which leaves the frame without a menu bar).
+    int OnCreate();
+    void setView(CkelvoView* view);
+    CkelvoView* view() const { return m_view; }
+    CMFCRibbonBar* ribbon() const { return m_wndRibbonBar; }
+    // "document title - window title".
+    void updateCaption(const QString& documentTitle);
+
+    void loadState();
+    void saveState();
+
+    static QString windowTitleText();
+
+signals:
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CMFCRibbonBar* m_wndRibbonBar = nullptr;
+    CkelvoView* m_view = nullptr;
+};
