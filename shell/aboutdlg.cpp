@@ -16,7 +16,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     const QRect iconRect = du.toPixels(14, 14, 21, 20);
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/kelvo.svg")).pixmap(iconRect.size().boundedTo(QSize(32, 32))));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/kelvo.svg"))
+                        .pixmap(iconRect.size().boundedTo(QSize(32, 32))));
     icon->setGeometry(iconRect);
     auto* name = new QLabel(QStringLiteral("kelvo，1.0 版"), this);
     name->setTextFormat(Qt::PlainText);

@@ -42,9 +42,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
         return false;
     }
     if (parser.isSet(help) || parser.isSet(version)) {
-        const QString text = parser.isSet(help)
-                                 ? parser.helpText()
-                                 : QStringLiteral("kelvo %1\n").arg(QCoreApplication::applicationVersion());
+        const QString text =
+            parser.isSet(help)
+                ? parser.helpText()
+                : QStringLiteral("kelvo %1\n").arg(QCoreApplication::applicationVersion());
         std::fputs(text.toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
         m_exitCode = 0;
@@ -69,7 +70,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
-int CkelvoApp::ExitInstance() { return m_exitCode; }
+int CkelvoApp::ExitInstance()
+{
+    return m_exitCode;
+}
 
 void CkelvoApp::initialUpdate()
 {

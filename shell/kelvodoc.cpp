@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 
-QString CkelvoDoc::productName() { return QStringLiteral("矩阵计算器"); }
+QString CkelvoDoc::productName()
+{
+    return QStringLiteral("矩阵计算器");
+}
 
 bool CkelvoDoc::OnNewDocument()
 {
@@ -10,4 +13,7 @@ bool CkelvoDoc::OnNewDocument()
     return true;
 }
 
-void CkelvoDoc::OnOpenDocument(const QString& path) { m_strTitle = QFileInfo(path).fileName(); }
+void CkelvoDoc::OnOpenDocument(const QString& path)
+{
+    m_strTitle = QFileInfo(path).fileName();
+}

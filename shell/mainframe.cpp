@@ -40,7 +40,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     resize(1024, 768);
 }
 
-QString CMainFrame::windowTitleText() { return QStringLiteral("kelvo"); }
+QString CMainFrame::windowTitleText()
+{
+    return QStringLiteral("kelvo");
+}
 
 int CMainFrame::OnCreate()
 {

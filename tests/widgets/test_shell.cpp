@@ -1,0 +1,157 @@
+#include "testmain.h"
+
+#include "aboutdlg.h"
+#include "kelvoapp.h"
+#include "mainframe.h"
+#include "ribbonbar.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QToolButton>
+
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+    QString settingsFile() const
+    {
+        return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+               "/应用程序向导生成的本地应用程序/kelvo.conf";
+    }
+
+private slots:
+    void startUpAndShutDown()
+    {
+        QFile::remove(settingsFile());
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
+        QVERIFY(qobject_cast<CkelvoView*>(frame->centralWidget()));
+        QCOMPARE(frame->findChild<QMenuBar*>(), nullptr);
+        QCOMPARE(frame->menuWidget(), frame->ribbon());
+
+        // The application menu: exit, and an empty recent-file list 300 wide.
+        CMFCRibbonBar* ribbon = frame->ribbon();
+        auto* exit = ribbon->applicationMenu()->findChild<QToolButton*>("ID_APP_EXIT");
+        QVERIFY(exit);
+        QCOMPARE(exit->text(), "退出(&X)");
+        QCOMPARE(ribbon->recentFileList()->width(), 300);
+        QCOMPARE(ribbon->quickAccessExit()->text(), "退出");
+        QVERIFY(ribbon->quickAccessExit()->toolTip().isEmpty());
+        QVERIFY(ribbon->applicationButton()->toolTip().isEmpty());
+
+        // The form fits: the frame shrank to it.
+        CkelvoView* view = frame->view();
+        QVERIFY(view->size().width() <= view->formSize().width() + 1);
+
+        frame->move(40, 30);
+        frame->resize(700, 500);
+        ribbon->quickAccessExit()->click();
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(app.ExitInstance(), 0);
+        QVERIFY(QFile::exists(settingsFile()));
+        QSettings stored(settingsFile(), QSettings::IniFormat);
+        QVERIFY(stored.childGroups().contains("Workspace"));
+
+        // A second start comes back where the first one ended.
+        CkelvoApp again;
+        QVERIFY(again.InitInstance({"kelvo"}));
+        QCOMPARE(again.mainFrame()->size(), QSize(700, 500));
+        again.mainFrame()->close();
+    }
+
+    void exitFromTheApplicationMenu()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        auto* exit = frame->ribbon()->applicationMenu()->findChild<QToolButton*>("ID_APP_EXIT");
+        exit->click();
+        QVERIFY(!frame->isVisible());
+    }
+
+    void fileNameOnlyChangesTheTitle()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo", "/nowhere/matrix.kel"}));
+        QCOMPARE(app.mainFrame()->windowTitle(), "matrix.kel - kelvo");
+        QCOMPARE(app.mainFrame()->view()->m_list1->GetItemCount(), 0);
+        app.mainFrame()->close();
+    }
+
+    void versionAndHelp()
+    {
+        QProcess p;
+        p.start(KELVO_BINARY, {"--version"});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().trimmed(), "kelvo 1.0");
+        p.start(KELVO_BINARY, {"--help"});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("--version"));
+        p.start(KELVO_BINARY, {"--no-such-option"});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 1);
+    }
+
+    // Ctrl+N: a new document in the same frame; the grids keep their content.
+    void newDocumentKeepsTheGrids()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo", "x.kel"}));
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CkelvoView* view = frame->view();
+        ViewFixture::setGrid(view->m_list1, {{"1", "2"}});
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
+        QCOMPARE(ViewFixture::texts(view->m_list1), (Rows{{"1", "2"}}));
+        auto* combo = qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE));
+        QCOMPARE(combo->count(), 2);
+        // The edit keys and F6 reach no command: nothing changes.
+        for (auto [key, mod] : {std::pair{Qt::Key_Z, Qt::ControlModifier},
+                                {Qt::Key_C, Qt::ControlModifier},
+                                {Qt::Key_X, Qt::ControlModifier},
+                                {Qt::Key_F6, Qt::NoModifier},
+                                {Qt::Key_F6, Qt::ShiftModifier}})
+            QTest::keyClick(frame, key, mod);
+        QCOMPARE(ViewFixture::texts(view->m_list1), (Rows{{"1", "2"}}));
+        QVERIFY(frame->isVisible());
+        frame->close();
+    }
+
+    void aboutBox()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QString title;
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            title = about->windowTitle();
+            for (QLabel* l : about->findChildren<QLabel*>())
+                texts << l->text();
+            auto* ok = about->findChild<QPushButton*>("IDOK");
+            QCOMPARE(ok->text(), "确定");
+            ok->click();
+        });
+        QTest::keyClick(frame, Qt::Key_F1);
+        QCOMPARE(title, "关于 kelvo");
+        QVERIFY(texts.contains("kelvo，1.0 版"));
+        frame->close();
+    }
+};
+
+KELVO_TEST_MAIN(ShellTest)
+#include "test_shell.moc"
