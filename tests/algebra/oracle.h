@@ -100,10 +100,12 @@ inline std::string describe(const kelvo::EngineOptions& o)
            (o.skipZeros ? "/skip" : "/noskip");
 }
 
-// Non-finite input: only whether the result is NaN is promised.
-inline bool agrees(double got, double want, bool finiteInput)
+// Where the expansion gives NaN (non-finite input, or inf - inf after an
+// overflow) only NaN-ness is promised: the compiler may turn x * -1.0 into a
+// negation, so not even the plain expansion has a fixed NaN sign.
+inline bool agrees(double got, double want, bool /*finiteInput*/)
 {
-    if (!finiteInput && std::isnan(want))
+    if (std::isnan(want))
         return std::isnan(got);
     return sameBits(got, want);
 }

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"adjacentTabs", "1\t\t3\n", 3, {{"1", "", "3"}}},
         BlockCase{"leadingTab", "\t7\n\t7\t8\n", 2, {{"", "7"}, {"", "7"}}},
         BlockCase{
-            "nulCutsText", std::string("1\t2\n3\t4\n\0005\t6\n", 15), 2, {{"1", "2"}, {"3", "4"}}},
+            "nulCutsText", std::string("1\t2\n3\t4\n\0005\t6\n", 13), 2, {{"1", "2"}, {"3", "4"}}},
         BlockCase{"chinese", "甲\t乙\n", 2, {{"甲", "乙"}}},
         BlockCase{"onlyFeed", "\n", 1, {{""}}}),
     [](const auto& info) { return info.param.name; });
