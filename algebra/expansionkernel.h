@@ -207,8 +207,8 @@ template <typename V, int K, int LMax> void runExpansion(Expansion<V, K>& e)
 }
 
 // Minors of src (n x n): out[t] = determinant of src without row ids[t] / n
-// and column ids[t] % n, for t < count. V has W lanes; up to four vectors go
-// through one expansion, so that four sums grow side by side.
+// and column ids[t] % n, for t < count. V has W lanes; up to eight vectors go
+// through one expansion, so that their sums grow side by side.
 template <typename V, int LMax>
 void minorsOf(const double* const* src, int n, const int* ids, int count, bool skipZeros,
               double* out)
@@ -253,20 +253,34 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
     };
     for (int done = 0; done < count;) {
         const int vectors = (count - done + W - 1) / W;
-        const int K = vectors < 4 ? vectors : 4;
+        const int K = vectors < 8 ? vectors : 8;
         const int passCount = (count - done) < K * W ? (count - done) : K * W;
+        const int* passIds = ids + done;
+        double* passOut = out + done;
         switch (K) {
         case 1:
-            runPass.template operator()<1>(ids + done, passCount, out + done);
+            runPass.template operator()<1>(passIds, passCount, passOut);
             break;
         case 2:
-            runPass.template operator()<2>(ids + done, passCount, out + done);
+            runPass.template operator()<2>(passIds, passCount, passOut);
             break;
         case 3:
-            runPass.template operator()<3>(ids + done, passCount, out + done);
+            runPass.template operator()<3>(passIds, passCount, passOut);
+            break;
+        case 4:
+            runPass.template operator()<4>(passIds, passCount, passOut);
+            break;
+        case 5:
+            runPass.template operator()<5>(passIds, passCount, passOut);
+            break;
+        case 6:
+            runPass.template operator()<6>(passIds, passCount, passOut);
+            break;
+        case 7:
+            runPass.template operator()<7>(passIds, passCount, passOut);
             break;
         default:
-            runPass.template operator()<4>(ids + done, passCount, out + done);
+            runPass.template operator()<8>(passIds, passCount, passOut);
             break;
         }
         done += passCount;

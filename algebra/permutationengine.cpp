@@ -3,6 +3,7 @@
 #include "helperthread.h"
 #include "kernels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -119,21 +120,36 @@ double PermutationEngine::determinantAndMinors(const double* const* m, int n, do
         for (int id = 0; id < count; ++id)
             ids[id] = id;
         const bool skip = m_options.skipZeros && allFinite(m, n, n);
-        // Work goes out in units of vectors of minors; whichever thread is
-        // free takes the next. Alone, the minors split in two halves; beside
-        // the determinant, in small units, so that the thread that finished
-        // the determinant can join in. Small adjugates cost less than a
-        // hand-over.
-        const int vectors = (count + lanes() - 1) / lanes();
-        const int unit = (withDeterminant ? 2 : (vectors + 1) / 2) * lanes();
-        const int units = (count + unit - 1) / unit;
+        // Work goes out in units of whole vectors of minors; whichever thread
+        // is free takes the next. Alone, the minors split in two halves.
+        // Beside the determinant, the helper takes half of them while the
+        // calling thread computes the determinant, and the rest splits in two
+        // for whichever threads are free then. Fewer, larger units share the
+        // walk over the permutations between more sums.
+        const int w = lanes();
+        const int vectors = (count + w - 1) / w;
+        std::vector<int> ends; // in minors
+        const auto addUnit = [&](int size) {
+            const int begin = ends.empty() ? 0 : ends.back();
+            if (size > 0 && begin < count)
+                ends.push_back(std::min(count, begin + size * w));
+        };
+        if (withDeterminant) {
+            const int first = vectors / 2, rest = vectors - first;
+            addUnit(first);
+            addUnit((rest + 1) / 2);
+            addUnit(rest / 2);
+        } else {
+            addUnit((vectors + 1) / 2);
+            addUnit(vectors / 2);
+        }
+        const int units = static_cast<int>(ends.size());
         std::atomic<int> next{0};
         std::atomic<bool> cancelled{false};
         auto work = [&] {
             for (int u; !cancelled && (u = next++) < units;) {
-                const int first = u * unit;
-                const int size = count - first < unit ? count - first : unit;
-                minors(m, n, ids.data() + first, size, skip, result.data() + first);
+                const int first = u == 0 ? 0 : ends[u - 1];
+                minors(m, n, ids.data() + first, ends[u] - first, skip, result.data() + first);
             }
         };
         const bool helped = m_options.threads >= 2 && n >= 6 && units >= 2;
