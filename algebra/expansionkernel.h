@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kelvo::KELVO_KERNEL_NS {
@@ -181,29 +182,21 @@ template <typename V, int K> struct Expansion
     }
 };
 
+// Calls f.template operator()<k>() with k == value, for 1 <= value <= Max.
+template <int Max, typename F> void withConstant(int value, F&& f)
+{
+    [&]<int... I>(std::integer_sequence<int, I...>)
+    {
+        ((value == I + 1 ? (f.template operator()<I + 1>(), 0) : 0), ...);
+    }
+    (std::make_integer_sequence<int, Max>{});
+}
+
 template <typename V, int K, int LMax> void runExpansion(Expansion<V, K>& e)
 {
     static_assert(LMax >= 1 && LMax <= 5);
     const int L = e.n < LMax ? e.n : LMax;
-    switch (L) {
-    case 1:
-        e.template run<1>();
-        break;
-    case 2:
-        e.template run<2>();
-        break;
-    case 3:
-        e.template run<3>();
-        break;
-    case 4:
-        if constexpr (LMax >= 4)
-            e.template run<4>();
-        break;
-    default:
-        if constexpr (LMax >= 5)
-            e.template run<5>();
-        break;
-    }
+    withConstant<LMax>(L, [&]<int l>() { e.template run<l>(); });
 }
 
 // Minors of src (n x n): out[t] = determinant of src without row ids[t] / n
@@ -257,32 +250,8 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
         const int passCount = (count - done) < K * W ? (count - done) : K * W;
         const int* passIds = ids + done;
         double* passOut = out + done;
-        switch (K) {
-        case 1:
-            runPass.template operator()<1>(passIds, passCount, passOut);
-            break;
-        case 2:
-            runPass.template operator()<2>(passIds, passCount, passOut);
-            break;
-        case 3:
-            runPass.template operator()<3>(passIds, passCount, passOut);
-            break;
-        case 4:
-            runPass.template operator()<4>(passIds, passCount, passOut);
-            break;
-        case 5:
-            runPass.template operator()<5>(passIds, passCount, passOut);
-            break;
-        case 6:
-            runPass.template operator()<6>(passIds, passCount, passOut);
-            break;
-        case 7:
-            runPass.template operator()<7>(passIds, passCount, passOut);
-            break;
-        default:
-            runPass.template operator()<8>(passIds, passCount, passOut);
-            break;
-        }
+        withConstant<8>(
+            K, [&]<int k>() { runPass.template operator()<k>(passIds, passCount, passOut); });
         done += passCount;
     }
 }

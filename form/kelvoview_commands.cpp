@@ -163,18 +163,27 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     ShowResult(t.get(), cols, rows);
 }
 
-void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
+// The size of a square operand of lowest to 10 rows and columns, or 0 when
+// the command is refused: silently out of that range, with notSquare when
+// the operand is not square.
+int CkelvoView::SquareOperand(CListCtrlEdit* grid, int lowest, const QString& notSquare)
 {
     CommitOpenEdits();
     const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    if (!inRange(rows, 2, 10) || !inRange(cols, 2, 10))
-        return;
+    if (!inRange(rows, lowest, 10) || !inRange(cols, lowest, 10))
+        return 0;
     if (rows != cols) {
-        MessageBox(QStringLiteral("矩阵不是方阵，不能计算代数和"), kErrorCaption,
-                   QMessageBox::Critical);
-        return;
+        MessageBox(notSquare, kErrorCaption, QMessageBox::Critical);
+        return 0;
     }
-    const int n = rows;
+    return rows;
+}
+
+void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
+{
+    const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算代数和"));
+    if (n == 0)
+        return;
     ScopedBuffer m(m_matrix, n, n);
     ReadGrid(grid, m.get());
     const double det = m_matrix.Determinant(m.get(), n);
@@ -186,16 +195,9 @@ void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
 
 void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
 {
-    CommitOpenEdits();
-    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    if (!inRange(rows, 2, 10) || !inRange(cols, 2, 10))
+    const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算伴随矩阵"));
+    if (n == 0)
         return;
-    if (rows != cols) {
-        MessageBox(QStringLiteral("矩阵不是方阵，不能计算伴随矩阵"), kErrorCaption,
-                   QMessageBox::Critical);
-        return;
-    }
-    const int n = rows;
     ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
     ReadGrid(grid, m.get());
     m_matrix.Adjugate(m.get(), n, a.get());
@@ -204,16 +206,9 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
 {
-    CommitOpenEdits();
-    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10))
+    const int n = SquareOperand(grid, 1, QStringLiteral("矩阵不是方阵，不能作求逆运算"));
+    if (n == 0)
         return;
-    if (rows != cols) {
-        MessageBox(QStringLiteral("矩阵不是方阵，不能作求逆运算"), kErrorCaption,
-                   QMessageBox::Critical);
-        return;
-    }
-    const int n = rows;
     ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
     ReadGrid(grid, m.get());
     // The determinant and the adjugate are computed side by side; the

@@ -22,6 +22,30 @@ class CommandsTest : public QObject
         return r;
     }
 
+    // "result": a new result of the given size (columns x rows), no box;
+    // "": nothing at all; otherwise that one message, the result kept.
+    static void expectOutcome(const ViewFixture& f, const QString& message, QSize result)
+    {
+        const Rows shown = ViewFixture::texts(f.view->m_listResult);
+        if (message == "result") {
+            QVERIFY(f.boxes.empty());
+            QVERIFY(shown != previous());
+            QCOMPARE(f.view->m_listResult->GetItemCount(), result.height());
+            QCOMPARE(f.view->m_listResult->GetColumnCount(), result.width());
+            return;
+        }
+        QCOMPARE(shown, previous());
+        if (message.isEmpty()) {
+            QVERIFY(f.boxes.empty());
+            return;
+        }
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].text, message);
+        const bool info = message.startsWith("矩阵的代数和");
+        QCOMPARE(f.boxes[0].caption, info ? "信息提示" : "错误提示");
+        QCOMPARE(f.boxes[0].icon, info ? QMessageBox::Information : QMessageBox::Critical);
+    }
+
 private slots:
     void singleMatrixSizeChecks_data()
     {
@@ -69,24 +93,8 @@ private slots:
                              filled(rows, cols, rows == 1 && cols == 1 ? "0" : "1"), cols);
         ViewFixture::setGrid(f.view->m_listResult, previous());
         f.click(button);
-        if (message == "result") {
-            QVERIFY(f.boxes.empty());
-            QVERIFY(ViewFixture::texts(f.view->m_listResult) != previous());
-            const bool transposed = button == IDC_TRANSPOSE;
-            QCOMPARE(f.view->m_listResult->GetItemCount(), transposed ? cols : rows);
-            QCOMPARE(f.view->m_listResult->GetColumnCount(), transposed ? rows : cols);
-            return;
-        }
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), previous());
-        if (message.isEmpty()) {
-            QVERIFY(f.boxes.empty());
-            return;
-        }
-        QCOMPARE(f.boxes.size(), size_t(1));
-        QCOMPARE(f.boxes[0].text, message);
-        const bool info = message.startsWith("矩阵的代数和");
-        QCOMPARE(f.boxes[0].caption, info ? "信息提示" : "错误提示");
-        QCOMPARE(f.boxes[0].icon, info ? QMessageBox::Information : QMessageBox::Critical);
+        const bool transposed = button == IDC_TRANSPOSE;
+        expectOutcome(f, message, transposed ? QSize(rows, cols) : QSize(cols, rows));
     }
 
     void determinantMessage_data()
@@ -230,21 +238,7 @@ private slots:
         ViewFixture::setGrid(f.view->m_list2, filled(two.height(), two.width()), two.width());
         ViewFixture::setGrid(f.view->m_listResult, previous());
         f.click(button);
-        if (message == "result") {
-            QVERIFY(f.boxes.empty());
-            QCOMPARE(f.view->m_listResult->GetItemCount(), one.height());
-            QCOMPARE(f.view->m_listResult->GetColumnCount(), two.width());
-            return;
-        }
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), previous());
-        if (message.isEmpty()) {
-            QVERIFY(f.boxes.empty());
-            return;
-        }
-        QCOMPARE(f.boxes.size(), size_t(1));
-        QCOMPARE(f.boxes[0].text, message);
-        QCOMPARE(f.boxes[0].caption, "错误提示");
-        QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
+        expectOutcome(f, message, QSize(two.width(), one.height()));
     }
 
     void selectedOperand()
