@@ -45,7 +45,14 @@ public:
         });
         m_watch.start();
     }
-    ~ViewFixture() { m_watch.stop(); }
+    // A dialog that nobody expected fails the test that opened it.
+    ~ViewFixture()
+    {
+        m_watch.stop();
+        QTest::qVerify(unexpectedDialogs.isEmpty(), "unexpectedDialogs.isEmpty()",
+                       qPrintable("unexpected dialog: " + unexpectedDialogs.join(", ")), __FILE__,
+                       __LINE__);
+    }
 
     void show()
     {
