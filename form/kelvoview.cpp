@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+// The icons and the style sheet live in this static library.
 static void initResources()
 {
     Q_INIT_RESOURCE(kelvo);
@@ -39,7 +40,8 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     m_page->setFixedSize(layout.formSize());
     m_controls = layout.build(m_page);
     setWidget(m_page);
-    widget()->setAutoFillBackground(false);
+    // setWidget() turns filling on; the page must let the painted background through.
+    m_page->setAutoFillBackground(false);
 
     m_list1 = static_cast<CListCtrlEdit*>(GetDlgItem(IDC_LIST1));
     m_list2 = static_cast<CListCtrlEdit*>(GetDlgItem(IDC_LIST2));
