@@ -58,7 +58,10 @@ void CMainFrame::setView(CkelvoView* view)
 {
     m_view = view;
     setCentralWidget(view);
+    // The ribbon's height depends on the style sheet, so polish before the
+    // layout is worked out that the frame then shrinks to.
     connect(view, &CkelvoView::recalcLayoutRequested, this, [this] {
+        ensurePolished();
         if (layout())
             layout()->activate();
     });

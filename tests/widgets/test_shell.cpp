@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
 
@@ -45,9 +46,12 @@ private slots:
         QVERIFY(ribbon->quickAccessExit()->toolTip().isEmpty());
         QVERIFY(ribbon->applicationButton()->toolTip().isEmpty());
 
-        // The form fits: the frame shrank to it.
+        // The frame shrank to the form, and the form fits: no scroll bars.
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
         CkelvoView* view = frame->view();
-        QVERIFY(view->size().width() <= view->formSize().width() + 1);
+        QCOMPARE(view->size(), view->formSize());
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QVERIFY(!view->verticalScrollBar()->isVisible());
 
         frame->move(40, 30);
         frame->resize(700, 500);
