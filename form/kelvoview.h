@@ -103,6 +103,7 @@ private:
     QString NumberText(double value) const;
     void CommitOpenEdits();
 
+    CListCtrlEdit* SelectedOperand() const;
     int SquareOperand(CListCtrlEdit* grid, int lowest, const QString& notSquare);
     void DoTranspose(CListCtrlEdit* grid);
     void DoDeterminant(CListCtrlEdit* grid);

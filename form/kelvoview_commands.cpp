@@ -117,36 +117,34 @@ void CkelvoView::CommitOpenEdits()
     m_listResult->CommitEdit();
 }
 
+// The operand grid the radio buttons chose, or none for any other value.
+CListCtrlEdit* CkelvoView::SelectedOperand() const
+{
+    return m_nSelMatrix == 1 ? m_list1 : m_nSelMatrix == 2 ? m_list2 : nullptr;
+}
+
 void CkelvoView::OnBnClickedTranspose()
 {
-    if (m_nSelMatrix == 1)
-        DoTranspose(m_list1);
-    else if (m_nSelMatrix == 2)
-        DoTranspose(m_list2);
+    if (CListCtrlEdit* grid = SelectedOperand())
+        DoTranspose(grid);
 }
 
 void CkelvoView::OnBnClickedDeterminant()
 {
-    if (m_nSelMatrix == 1)
-        DoDeterminant(m_list1);
-    else if (m_nSelMatrix == 2)
-        DoDeterminant(m_list2);
+    if (CListCtrlEdit* grid = SelectedOperand())
+        DoDeterminant(grid);
 }
 
 void CkelvoView::OnBnClickedAdjugate()
 {
-    if (m_nSelMatrix == 1)
-        DoAdjugate(m_list1);
-    else if (m_nSelMatrix == 2)
-        DoAdjugate(m_list2);
+    if (CListCtrlEdit* grid = SelectedOperand())
+        DoAdjugate(grid);
 }
 
 void CkelvoView::OnBnClickedInverse()
 {
-    if (m_nSelMatrix == 1)
-        DoInverse(m_list1);
-    else if (m_nSelMatrix == 2)
-        DoInverse(m_list2);
+    if (CListCtrlEdit* grid = SelectedOperand())
+        DoInverse(grid);
 }
 
 void CkelvoView::DoTranspose(CListCtrlEdit* grid)
