@@ -17,6 +17,7 @@
 #error "define KELVO_KERNEL_NS before including expansionkernel.h"
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -45,7 +46,7 @@ template <int L> struct Perms
         int p[L] = {};
         for (int i = 0; i < L; ++i)
             p[i] = i;
-        for (int k = 0; k < F; ++k) {
+        for (int k = 0; k < F; ++k, std::next_permutation(p, p + L)) {
             int inversions = 0;
             for (int i = 0; i < L; ++i) {
                 elem[k][i] = p[i];
@@ -53,22 +54,6 @@ template <int L> struct Perms
                     inversions += p[i] > p[j];
             }
             odd[k] = static_cast<unsigned char>(inversions & 1);
-            int a = L - 2;
-            while (a >= 0 && p[a] > p[a + 1])
-                --a;
-            if (a < 0)
-                break;
-            int b = L - 1;
-            while (p[a] > p[b])
-                --b;
-            const int t = p[a];
-            p[a] = p[b];
-            p[b] = t;
-            for (int i = a + 1, j = L - 1; i < j; ++i, --j) {
-                const int u = p[i];
-                p[i] = p[j];
-                p[j] = u;
-            }
         }
     }
 };
@@ -119,6 +104,14 @@ template <typename V, int K> struct Expansion
     // The last L rows, below a prefix product P, with the L columns of mask.
     // The K vectors go one after the other: each keeps its working set in
     // registers, and their sums are independent chains that overlap.
+    //
+    // Why unrolled: the last rows are where nearly all the work is (every
+    // term passes through them, and the walk above them is shared). Fully
+    // unrolled over a table of their L! permutations, the prefix products of
+    // the block are formed once each, in registers, with no branching per
+    // term, and the sum is the only dependent chain. Five rows (120 terms)
+    // for the single determinant sum; four (24 terms) for the minors, whose
+    // K vectors would not keep five rows' products in registers.
     template <int L> void block(int d, const V* P, uint32_t mask, int parity)
     {
         constexpr int F = Perms<L>::F;
@@ -178,7 +171,7 @@ template <typename V, int K> struct Expansion
         V one[K];
         for (int k = 0; k < K; ++k)
             one[k] = V{} + 1.0;
-        descend<L>(0, one, n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1, 0);
+        descend<L>(0, one, (uint32_t(1) << n) - 1, 0); // n <= 31
     }
 };
 
@@ -236,7 +229,10 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
         e.data = data.data();
         e.neg = neg.data();
         e.skipZeros = skipZeros;
-        runExpansion<V, K, LMax>(e);
+        if constexpr (K == 1)
+            runExpansion<V, 1, LMax>(e);
+        else
+            e.template run<LMax>(); // m >= LMax: see below
         for (int t = 0; t < passCount; ++t) {
             if constexpr (W == 1)
                 passOut[t] = e.sum[t];
@@ -244,9 +240,13 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
                 passOut[t] = e.sum[t / W][t % W];
         }
     };
+    // Minors smaller than the unrolled block (n <= LMax) are few and quick:
+    // they go one vector at a time, so that the blocks of fewer rows are
+    // compiled for one vector only.
+    const int maxK = m < LMax ? 1 : 8;
     for (int done = 0; done < count;) {
         const int vectors = (count - done + W - 1) / W;
-        const int K = vectors < 8 ? vectors : 8;
+        const int K = vectors < maxK ? vectors : maxK;
         const int passCount = (count - done) < K * W ? (count - done) : K * W;
         const int* passIds = ids + done;
         double* passOut = out + done;

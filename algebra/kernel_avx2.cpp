@@ -6,14 +6,15 @@ namespace kelvo::avx2 {
 
 typedef double Vec __attribute__((vector_size(32)));
 
-int lanes()
-{
-    return static_cast<int>(sizeof(Vec) / sizeof(double));
-}
+namespace {
 
 void minors(const double* const* src, int n, const int* ids, int count, bool skipZeros, double* out)
 {
     minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
 }
+
+} // namespace
+
+const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)), &minors};
 
 } // namespace kelvo::avx2

@@ -4,15 +4,16 @@
 
 namespace kelvo::scalar {
 
-int lanes()
-{
-    return 1;
-}
+namespace {
 
 void minors(const double* const* src, int n, const int* ids, int count, bool skipZeros, double* out)
 {
     minorsOf<double, 4>(src, n, ids, count, skipZeros, out);
 }
+
+} // namespace
+
+const KernelSet kernels{1, &minors};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

@@ -5,24 +5,47 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
-#include <vector>
+#include <numeric>
 
 namespace kelvo {
 
 namespace {
 
-// Sizes whose columns fit the engine's 32-bit column masks.
-constexpr int kMaxEngineSize = 31;
-
-bool allFinite(const double* const* m, int rows, int cols)
+// Skipping the subtree under a zero prefix product keeps the bits only when
+// every element is finite: each of its terms is then a signed zero, and
+// adding a zero to a sum changes nothing, except that -0.0 + +0.0 is +0.0
+// and the sum starts at +0.0, so it can never be -0.0 after a zero term
+// either. An infinite or NaN element would turn 0 * x into NaN.
+bool allFinite(const double* const* m, int n)
 {
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
             if (!std::isfinite(m[r][c]))
                 return false;
     return true;
 }
+
+// The kernels of each Simd value, in the enum's order.
+const KernelSet& kernelsFor(Simd simd)
+{
+    switch (simd) {
+#if defined(__x86_64__)
+    case Simd::Avx512:
+        return avx512::kernels;
+    case Simd::Avx2:
+        return avx2::kernels;
+#endif
+    case Simd::Sse2:
+        return sse2::kernels;
+    default:
+        return scalar::kernels;
+    }
+}
+
+// Below this size a whole adjugate takes less time than waking the helper.
+constexpr int kHelpedFromSize = 6;
 
 } // namespace
 
@@ -44,170 +67,103 @@ PermutationEngine::PermutationEngine(EngineOptions options) : m_options(options)
 {
     const Simd best = widestSupported();
     m_simd = (options.simd == Simd::Auto || options.simd > best) ? best : options.simd;
+    m_kernels = &kernelsFor(m_simd);
 }
 
 PermutationEngine::~PermutationEngine() = default;
 
-int PermutationEngine::lanes() const
-{
-    switch (m_simd) {
-#if defined(__x86_64__)
-    case Simd::Avx512:
-        return avx512::lanes();
-    case Simd::Avx2:
-        return avx2::lanes();
-#endif
-    case Simd::Sse2:
-        return sse2::lanes();
-    default:
-        return scalar::lanes();
-    }
-}
-
-void PermutationEngine::minors(const double* const* m, int n, const int* ids, int count, bool skip,
-                               double* out) const
-{
-    switch (m_simd) {
-#if defined(__x86_64__)
-    case Simd::Avx512:
-        return avx512::minors(m, n, ids, count, skip, out);
-    case Simd::Avx2:
-        return avx2::minors(m, n, ids, count, skip, out);
-#endif
-    case Simd::Sse2:
-        return sse2::minors(m, n, ids, count, skip, out);
-    default:
-        return scalar::minors(m, n, ids, count, skip, out);
-    }
-}
-
 double PermutationEngine::determinant(const double* const* m, int n) const
 {
-    if (n > kMaxEngineSize)
-        return literalDeterminant(m, n);
-    const bool skip = m_options.skipZeros && allFinite(m, n, n);
-    return scalar::determinant(m, n, skip);
+    assert(n >= 1 && n <= kMaxSize);
+    return scalar::determinant(m, n, m_options.skipZeros && allFinite(m, n));
 }
 
 void PermutationEngine::allMinors(const double* const* m, int n, double** out)
 {
-    determinantAndMinors(m, n, out, false);
+    assert(n >= 2 && n - 1 <= kMaxSize);
+    const int count = n * n;
+    std::vector<double> result(static_cast<std::size_t>(count));
+    runUnits(m, n, planUnits(count, false), m_options.skipZeros && allFinite(m, n), result.data(),
+             nullptr);
+    for (int id = 0; id < count; ++id)
+        out[id / n][id % n] = result[id];
 }
 
-double PermutationEngine::determinantAndMinors(const double* const* m, int n, double** out,
-                                               bool withDeterminant)
+double PermutationEngine::determinantWithMinors(const double* const* m, int n, double** out)
 {
+    assert(n >= 2 && n <= kMaxSize);
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
     double det = 0.0;
-    if (n - 1 > kMaxEngineSize) {
-        det = withDeterminant ? literalDeterminant(m, n) : 0.0;
-        if (withDeterminant && det == 0.0)
-            return det;
-        std::vector<double> minor(static_cast<std::size_t>((n - 1) * (n - 1)));
-        std::vector<const double*> rows(static_cast<std::size_t>(n - 1));
-        for (int id = 0; id < count; ++id) {
-            const int i = id / n, j = id % n;
-            for (int r = 0; r < n - 1; ++r) {
-                for (int c = 0; c < n - 1; ++c)
-                    minor[r * (n - 1) + c] = m[r < i ? r : r + 1][c < j ? c : c + 1];
-                rows[r] = &minor[r * (n - 1)];
-            }
-            result[id] = literalDeterminant(rows.data(), n - 1);
-        }
-    } else {
-        std::vector<int> ids(static_cast<std::size_t>(count));
+    if (runUnits(m, n, planUnits(count, true), m_options.skipZeros && allFinite(m, n),
+                 result.data(), &det))
         for (int id = 0; id < count; ++id)
-            ids[id] = id;
-        const bool skip = m_options.skipZeros && allFinite(m, n, n);
-        // Work goes out in units of whole vectors of minors; whichever thread
-        // is free takes the next. Alone, the minors split in two halves.
-        // Beside the determinant, the helper takes half of them while the
-        // calling thread computes the determinant, and the rest splits in two
-        // for whichever threads are free then. Fewer, larger units share the
-        // walk over the permutations between more sums.
-        const int w = lanes();
-        const int vectors = (count + w - 1) / w;
-        std::vector<int> ends; // in minors
-        const auto addUnit = [&](int size) {
-            const int begin = ends.empty() ? 0 : ends.back();
-            if (size > 0 && begin < count)
-                ends.push_back(std::min(count, begin + size * w));
-        };
-        if (withDeterminant) {
-            const int first = vectors / 2, rest = vectors - first;
-            addUnit(first);
-            addUnit((rest + 1) / 2);
-            addUnit(rest / 2);
-        } else {
-            addUnit((vectors + 1) / 2);
-            addUnit(vectors / 2);
-        }
-        const int units = static_cast<int>(ends.size());
-        std::atomic<int> next{0};
-        std::atomic<bool> cancelled{false};
-        auto work = [&] {
-            for (int u; !cancelled && (u = next++) < units;) {
-                const int first = u == 0 ? 0 : ends[u - 1];
-                minors(m, n, ids.data() + first, ends[u] - first, skip, result.data() + first);
-            }
-        };
-        const bool helped = m_options.threads >= 2 && n >= 6 && units >= 2;
-        if (helped) {
-            if (!m_helper)
-                m_helper = std::make_unique<HelperThread>();
-            m_helper->start(work);
-        }
-        try {
-            if (withDeterminant) {
-                det = determinant(m, n);
-                cancelled = det == 0.0;
-            }
-            work();
-        } catch (...) {
-            cancelled = true;
-            if (helped)
-                m_helper->wait();
-            throw;
-        }
-        if (helped)
-            m_helper->wait();
-        if (cancelled)
-            return det;
-    }
-    for (int id = 0; id < count; ++id)
-        out[id / n][id % n] = result[id];
+            out[id / n][id % n] = result[id];
     return det;
 }
 
-double literalDeterminant(const double* const* m, int n)
+// Units are whole vectors of minors; whichever thread is free takes the next.
+// Alone, the minors split in two halves. Beside the determinant, the helper
+// takes half of them while the calling thread computes the determinant, and
+// the rest splits in two for whichever threads are free then. Fewer, larger
+// units share the walk over the permutations between more sums.
+std::vector<int> PermutationEngine::planUnits(int count, bool withDeterminant) const
 {
-    std::vector<int> p(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        p[i] = i + 1;
-    double sum = 0.0;
-    for (;;) {
-        int inversions = 0;
-        for (int i = 1; i < n; ++i)
-            for (int j = 0; j < i; ++j)
-                inversions += p[j] > p[i];
-        double term = (inversions % 2 == 0) ? 1.0 : -1.0;
-        for (int r = 0; r < n; ++r)
-            term = term * m[r][p[r] - 1];
-        sum = sum + term;
-        int k = n - 2;
-        while (k >= 0 && p[k] >= p[k + 1])
-            --k;
-        if (k < 0)
-            break;
-        int l = n - 1;
-        while (p[k] >= p[l])
-            --l;
-        std::swap(p[k], p[l]);
-        for (int a = k + 1, b = n - 1; a < b; ++a, --b)
-            std::swap(p[a], p[b]);
+    const int w = m_kernels->lanes;
+    const int vectors = (count + w - 1) / w;
+    std::vector<int> ends;
+    const auto addUnit = [&](int size) {
+        const int begin = ends.empty() ? 0 : ends.back();
+        if (size > 0 && begin < count)
+            ends.push_back(std::min(count, begin + size * w));
+    };
+    if (withDeterminant) {
+        const int first = vectors / 2, rest = vectors - first;
+        addUnit(first);
+        addUnit((rest + 1) / 2);
+        addUnit(rest / 2);
+    } else {
+        addUnit((vectors + 1) / 2);
+        addUnit(vectors / 2);
     }
-    return sum;
+    return ends;
+}
+
+bool PermutationEngine::runUnits(const double* const* m, int n, const std::vector<int>& ends,
+                                 bool skip, double* result, double* determinant)
+{
+    std::vector<int> ids(static_cast<std::size_t>(ends.back()));
+    std::iota(ids.begin(), ids.end(), 0);
+    const int units = static_cast<int>(ends.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> cancelled{false};
+    const auto work = [&] {
+        for (int u; !cancelled && (u = next++) < units;) {
+            const int first = u == 0 ? 0 : ends[u - 1];
+            m_kernels->minors(m, n, ids.data() + first, ends[u] - first, skip, result + first);
+        }
+    };
+    const bool helped = m_options.threads >= 2 && n >= kHelpedFromSize && units >= 2;
+    if (helped) {
+        if (!m_helper)
+            m_helper = std::make_unique<HelperThread>();
+        m_helper->start(work);
+    }
+    try {
+        if (determinant) {
+            *determinant = this->determinant(m, n);
+            cancelled = *determinant == 0.0;
+        }
+        work();
+    } catch (...) {
+        cancelled = true;
+        if (helped)
+            m_helper->wait();
+        throw;
+    }
+    if (helped)
+        m_helper->wait();
+    return !cancelled;
 }
 
 } // namespace kelvo

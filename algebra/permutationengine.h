@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace kelvo {
 
 class HelperThread;
+struct KernelSet;
 
 enum class Simd { Auto, Scalar, Sse2, Avx2, Avx512 };
 
@@ -17,39 +19,42 @@ struct EngineOptions
 
 // Computes the permutation expansion with the bits of the plain algorithm:
 // the same products, multiplied in the same order, summed in the same order.
+// Sizes n go up to kMaxSize: a permutation's remaining columns are a 32-bit
+// mask (and 32! terms would never finish anyway).
 class PermutationEngine
 {
 public:
+    static constexpr int kMaxSize = 31;
+
     explicit PermutationEngine(EngineOptions options = {});
     ~PermutationEngine();
     PermutationEngine(const PermutationEngine&) = delete;
     PermutationEngine& operator=(const PermutationEngine&) = delete;
 
+    // 1 <= n <= kMaxSize.
     double determinant(const double* const* m, int n) const;
-    // out[i][j] = the determinant of m without row i and column j.
+    // out[i][j] = the determinant of m without row i and column j; 2 <= n <= kMaxSize + 1.
     void allMinors(const double* const* m, int n, double** out);
     // The determinant, and all minors as allMinors gives them, computed side
     // by side. When the determinant is zero, out is left as it was.
-    double determinantWithMinors(const double* const* m, int n, double** out)
-    {
-        return determinantAndMinors(m, n, out, true);
-    }
+    double determinantWithMinors(const double* const* m, int n, double** out);
 
     Simd simd() const { return m_simd; }
     static Simd widestSupported();
 
 private:
-    double determinantAndMinors(const double* const* m, int n, double** out, bool withDeterminant);
-    void minors(const double* const* m, int n, const int* ids, int count, bool skip,
-                double* out) const;
-    int lanes() const;
+    // Work goes out in units of consecutive minors; ends[u] is where unit u ends.
+    std::vector<int> planUnits(int count, bool withDeterminant) const;
+    // Runs the units on this thread and, for large n, the helper; with
+    // determinant set, this thread computes the determinant first and a zero
+    // cancels what is left. False when cancelled.
+    bool runUnits(const double* const* m, int n, const std::vector<int>& ends, bool skip,
+                  double* result, double* determinant);
 
     EngineOptions m_options;
     Simd m_simd;
+    const KernelSet* m_kernels;
     std::unique_ptr<HelperThread> m_helper;
 };
-
-// Plain expansion over all permutations, for sizes the engine does not take.
-double literalDeterminant(const double* const* m, int n);
 
 } // namespace kelvo

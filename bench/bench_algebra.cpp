@@ -2,7 +2,7 @@
 // of the determinant: one chain of 10! dependent additions. Prints the ratios.
 
 #include "../tests/algebra/literal.h"
-#include "matrix.h"
+#include "matrixbuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,24 +45,15 @@ kelvo::EngineOptions optionsFromEnvironment()
     return o;
 }
 
+// An engine with the operand in a and room for a result in b.
 struct Buffers
 {
     CMatrix cm{optionsFromEnvironment()};
-    double** a = nullptr;
-    double** b = nullptr;
-    explicit Buffers(const literal::Matrix& m)
-    {
-        cm.AllocMatrix(a, kN, kN);
-        cm.AllocMatrix(b, kN, kN);
-        for (int r = 0; r < kN; ++r)
-            for (int c = 0; c < kN; ++c)
-                a[r][c] = m[r][c];
-    }
-    ~Buffers()
-    {
-        cm.FreeMatrix(a, kN);
-        cm.FreeMatrix(b, kN);
-    }
+    MatrixBuffer source;
+    MatrixBuffer result{cm, kN, kN};
+    double** a = source.get();
+    double** b = result.get();
+    explicit Buffers(const literal::Matrix& m) : source(cm, m) {}
 };
 
 void AddChain(benchmark::State& state)

@@ -83,7 +83,8 @@ void Paste100kx10(benchmark::State& state)
     const long after = residentKiB();
     state.counters["text_KiB"] = textKiB;
     state.counters["growth_x_text"] = (after - before) / textKiB;
-    if (view.m_list1->GetItemCount() != 100000 || view.m_list1->GetColumnCount() != 10)
+    const CListCtrlEdit* grid = view.controls().list1;
+    if (grid->GetItemCount() != 100000 || grid->GetColumnCount() != 10)
         state.SkipWithError("the block was not pasted whole");
 }
 

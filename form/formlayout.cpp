@@ -3,7 +3,6 @@
 #include "listctrledit.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -50,94 +49,144 @@ const ControlTemplate FormLayout::kControls[34] = {
     {IDC_HOMEPAGE, K::Button, "踩踩我的空间", 16, 255, 105, 24, ":/icons/url.svg"},
 };
 
-QFont FormLayout::formFont()
+QWidget* FormControls::byId(int id) const
 {
-    QFont f(QStringLiteral("WenQuanYi Micro Hei"), 9);
-    f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                   QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
-    return f;
+    for (const auto& [number, widget] : numbered)
+        if (number == id)
+            return widget;
+    return nullptr;
 }
 
-FormLayout::FormLayout(const QFont& font)
-{
-    const QFontMetrics fm(font);
-    const int letters = fm.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseX = (letters / 26 + 1) / 2;
-    m_baseY = fm.height();
-}
+namespace {
 
-QRect FormLayout::toPixels(int x, int y, int w, int h) const
+// Makes the controls of the template one after the other; each call takes the
+// next row, which must be of the kind asked for.
+class Builder
 {
-    const auto px = [this](int du) { return (du * m_baseX + 2) / 4; };
-    const auto py = [this](int du) { return (du * m_baseY + 4) / 8; };
-    return QRect(px(x), py(y), px(x + w) - px(x), py(y + h) - py(y));
-}
+public:
+    Builder(const DialogUnits& units, QWidget* page, FormControls& controls)
+        : m_units(units), m_page(page), m_controls(controls)
+    {
+    }
+    ~Builder() { Q_ASSERT(m_next == std::size(FormLayout::kControls)); }
 
-QSize FormLayout::formSize() const
-{
-    return toPixels(0, 0, kWidth, kHeight).size();
-}
+    void groupBox() { place(new QGroupBox(caption(K::GroupBox), m_page)); }
+    QLabel* label()
+    {
+        auto* l = new QLabel(caption(K::Label), m_page);
+        l->setTextFormat(Qt::PlainText);
+        return place(l);
+    }
+    QLineEdit* edit()
+    {
+        take(K::Edit);
+        auto* e = new QLineEdit(m_page);
+        e->setMaxLength(32767);
+        return place(e);
+    }
+    CListCtrlEdit* grid()
+    {
+        take(K::Grid);
+        return place(new CListCtrlEdit(m_page));
+    }
+    QRadioButton* radio()
+    {
+        auto* r = new QRadioButton(caption(K::Radio), m_page);
+        r->setAutoExclusive(true); // the two radio buttons form one group
+        r->setFocusPolicy(Qt::NoFocus);
+        return place(r);
+    }
+    QPushButton* button()
+    {
+        auto* b = new QPushButton(caption(K::Button), m_page);
+        b->setCursor(Qt::ArrowCursor);
+        b->setAutoDefault(false);
+        if (m_row->icon)
+            b->setIcon(QIcon(QString::fromUtf8(m_row->icon)));
+        return place(b);
+    }
+    QComboBox* combo()
+    {
+        take(K::Combo);
+        return place(new QComboBox(m_page));
+    }
 
-QMap<int, QWidget*> FormLayout::build(QWidget* page) const
-{
-    QMap<int, QWidget*> controls;
-    QWidget* previous = nullptr;
-    for (const ControlTemplate& t : kControls) {
-        const QString caption = QString::fromUtf8(t.caption);
-        QWidget* w = nullptr;
-        switch (t.kind) {
-        case K::GroupBox:
-            w = new QGroupBox(caption, page);
-            break;
-        case K::Edit: {
-            auto* e = new QLineEdit(page);
-            e->setMaxLength(32767);
-            w = e;
-            break;
-        }
-        case K::Label: {
-            auto* l = new QLabel(caption, page);
-            l->setTextFormat(Qt::PlainText);
-            w = l;
-            break;
-        }
-        case K::Grid:
-            w = new CListCtrlEdit(page);
-            break;
-        case K::Radio: {
-            auto* r = new QRadioButton(caption, page);
-            r->setAutoExclusive(true); // the two radio buttons form one group
-            r->setFocusPolicy(Qt::NoFocus);
-            w = r;
-            break;
-        }
-        case K::Button: {
-            auto* b = new QPushButton(caption, page);
-            b->setCursor(Qt::ArrowCursor);
-            b->setAutoDefault(false);
-            if (t.icon)
-                b->setIcon(QIcon(QString::fromUtf8(t.icon)));
-            w = b;
-            break;
-        }
-        case K::Combo:
-            w = new QComboBox(page);
-            break;
-        }
-        QRect r = toPixels(t.x, t.y, t.w, t.h);
+private:
+    const ControlTemplate& take(K kind)
+    {
+        Q_ASSERT(m_next < std::size(FormLayout::kControls));
+        m_row = &FormLayout::kControls[m_next++];
+        Q_ASSERT(m_row->kind == kind);
+        return *m_row;
+    }
+    QString caption(K kind) { return QString::fromUtf8(take(kind).caption); }
+
+    template <typename W> W* place(W* w)
+    {
+        const ControlTemplate& t = *m_row;
+        QRect r = m_units.toPixels(t.x, t.y, t.w, t.h);
         if (t.kind == K::Combo) // the template's height includes the dropped list
-            r.setHeight(toPixels(0, 0, 0, 14).height());
+            r.setHeight(m_units.toPixels(0, 14).height());
         w->setGeometry(r);
         w->setObjectName(t.id == IDC_STATIC ? QStringLiteral("static")
                                             : QStringLiteral("control%1").arg(t.id));
         if (t.kind != K::GroupBox && t.kind != K::Label && t.kind != K::Radio) {
-            if (previous)
-                QWidget::setTabOrder(previous, w);
-            previous = w;
+            if (m_previous)
+                QWidget::setTabOrder(m_previous, w);
+            m_previous = w;
         }
         if (t.id != IDC_STATIC)
-            controls.insert(t.id, w);
+            m_controls.numbered.emplace_back(t.id, w);
+        return w;
     }
-    return controls;
+
+    const DialogUnits& m_units;
+    QWidget* m_page;
+    FormControls& m_controls;
+    const ControlTemplate* m_row = nullptr;
+    std::size_t m_next = 0;
+    QWidget* m_previous = nullptr;
+};
+
+} // namespace
+
+FormControls FormLayout::build(QWidget* page) const
+{
+    FormControls c;
+    Builder b(m_units, page, c);
+    b.groupBox(); // 矩阵1
+    c.rows1 = b.edit();
+    c.cols1 = b.edit();
+    b.label(); // 行
+    b.label(); // 列
+    c.list1 = b.grid();
+    b.groupBox(); // 矩阵2
+    c.rows2 = b.edit();
+    c.cols2 = b.edit();
+    b.label();
+    b.label();
+    c.list2 = b.grid();
+    b.groupBox(); // 结果矩阵
+    c.listResult = b.grid();
+    b.groupBox(); // 功能计算
+    c.radio1 = b.radio();
+    c.radio2 = b.radio();
+    c.transpose = b.button();
+    c.determinant = b.button();
+    c.adjugate = b.button();
+    c.inverse = b.button();
+    c.paste = b.button();
+    c.add = b.button();
+    c.multiply = b.button();
+    b.label(); // 表格列宽
+    c.colWidth = b.edit();
+    b.label(); // 数据类型
+    c.dataType = b.combo();
+    c.gen1 = b.button();
+    c.gen2 = b.button();
+    c.exportResult = b.button();
+    c.contact = b.label();
+    c.thanks = b.label();
+    c.homepage = b.button();
+    return c;
 }

@@ -1,10 +1,16 @@
 #pragma once
 
-#include <QFont>
-#include <QMap>
-#include <QPoint>
-#include <QRect>
+#include "dialogunits.h"
 
+#include <utility>
+#include <vector>
+
+class CListCtrlEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // Control numbers of the form.
@@ -48,6 +54,40 @@ struct ControlTemplate
     const char* icon; // resource path of the icon left of a button's caption, or null
 };
 
+// The numbered controls of the form, each with its own type.
+struct FormControls
+{
+    QLineEdit* rows1 = nullptr;
+    QLineEdit* cols1 = nullptr;
+    CListCtrlEdit* list1 = nullptr;
+    QLineEdit* rows2 = nullptr;
+    QLineEdit* cols2 = nullptr;
+    CListCtrlEdit* list2 = nullptr;
+    CListCtrlEdit* listResult = nullptr;
+    QRadioButton* radio1 = nullptr;
+    QRadioButton* radio2 = nullptr;
+    QPushButton* transpose = nullptr;
+    QPushButton* determinant = nullptr;
+    QPushButton* adjugate = nullptr;
+    QPushButton* inverse = nullptr;
+    QPushButton* paste = nullptr;
+    QPushButton* add = nullptr;
+    QPushButton* multiply = nullptr;
+    QLineEdit* colWidth = nullptr;
+    QComboBox* dataType = nullptr;
+    QPushButton* gen1 = nullptr;
+    QPushButton* gen2 = nullptr;
+    QPushButton* exportResult = nullptr;
+    QLabel* contact = nullptr;
+    QLabel* thanks = nullptr;
+    QPushButton* homepage = nullptr;
+
+    // The control with that number, or null.
+    QWidget* byId(int id) const;
+
+    std::vector<std::pair<int, QWidget*>> numbered;
+};
+
 // The form, 460 x 318 dialog units, its controls in tab and drawing order.
 class FormLayout
 {
@@ -56,21 +96,13 @@ public:
     static constexpr int kHeight = 318;
     static const ControlTemplate kControls[34];
 
-    // The form's font: 9 points, a face that has the Chinese captions.
-    static QFont formFont();
+    explicit FormLayout(const QFont& font) : m_units(font) {}
+    QSize formSize() const { return m_units.toPixels(kWidth, kHeight); }
 
-    explicit FormLayout(const QFont& font);
-    // Dialog units to pixels: horizontal units are a quarter of the font's
-    // average character width, vertical ones an eighth of its height.
-    QRect toPixels(int x, int y, int w, int h) const;
-    QSize formSize() const;
-
-    // Creates every control as a child of page, in template order, and
-    // returns the numbered ones by number. Static texts without a number
-    // are still made, but not returned.
-    QMap<int, QWidget*> build(QWidget* page) const;
+    // Creates every control as a child of page, in template order; static
+    // texts without a number are made too, but not returned.
+    FormControls build(QWidget* page) const;
 
 private:
-    int m_baseX;
-    int m_baseY;
+    DialogUnits m_units;
 };

@@ -19,10 +19,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-// The icons and the style sheet live in this static library.
+// The buttons' icons live in this static library.
 static void initResources()
 {
-    Q_INIT_RESOURCE(kelvo);
+    Q_INIT_RESOURCE(form);
 }
 
 CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
@@ -35,7 +35,7 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
 
     m_page = new QWidget;
     m_page->setObjectName(QStringLiteral("form"));
-    m_page->setFont(FormLayout::formFont());
+    m_page->setFont(DialogUnits::font());
     const FormLayout layout(m_page->font());
     m_page->setFixedSize(layout.formSize());
     m_controls = layout.build(m_page);
@@ -43,9 +43,9 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     // setWidget() turns filling on; the page must let the painted background through.
     m_page->setAutoFillBackground(false);
 
-    m_list1 = static_cast<CListCtrlEdit*>(GetDlgItem(IDC_LIST1));
-    m_list2 = static_cast<CListCtrlEdit*>(GetDlgItem(IDC_LIST2));
-    m_listResult = static_cast<CListCtrlEdit*>(GetDlgItem(IDC_LIST_RESULT));
+    m_list1 = m_controls.list1;
+    m_list2 = m_controls.list2;
+    m_listResult = m_controls.listResult;
     connectMessageMap();
     qApp->installEventFilter(this);
 }
@@ -61,34 +61,28 @@ QSize CkelvoView::formSize() const
     return m_page->size();
 }
 
-QLineEdit* CkelvoView::field(int id) const
-{
-    return qobject_cast<QLineEdit*>(GetDlgItem(id));
-}
-
 // Every control and the handler it reaches, in one place.
 void CkelvoView::connectMessageMap()
 {
-    const auto click = [this](int id, void (CkelvoView::*handler)()) {
-        connect(static_cast<QAbstractButton*>(GetDlgItem(id)), &QAbstractButton::clicked, this,
-                handler);
+    const FormControls& c = m_controls;
+    const auto click = [this](QAbstractButton* button, void (CkelvoView::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, handler);
     };
-    click(IDC_GEN1, &CkelvoView::OnBnClickedGen1);
-    click(IDC_GEN2, &CkelvoView::OnBnClickedGen2);
-    click(IDC_TRANSPOSE, &CkelvoView::OnBnClickedTranspose);
-    click(IDC_DETERMINANT, &CkelvoView::OnBnClickedDeterminant);
-    click(IDC_ADJUGATE, &CkelvoView::OnBnClickedAdjugate);
-    click(IDC_INVERSE, &CkelvoView::OnBnClickedInverse);
-    click(IDC_ADD, &CkelvoView::OnBnClickedAdd);
-    click(IDC_MULTIPLY, &CkelvoView::OnBnClickedMultiply);
-    click(IDC_RADIO1, &CkelvoView::OnBnClickedRadio1);
-    click(IDC_RADIO2, &CkelvoView::OnBnClickedRadio2);
-    click(IDC_EXPORT, &CkelvoView::OnBnClickedExport);
+    click(c.gen1, &CkelvoView::OnBnClickedGen1);
+    click(c.gen2, &CkelvoView::OnBnClickedGen2);
+    click(c.transpose, &CkelvoView::OnBnClickedTranspose);
+    click(c.determinant, &CkelvoView::OnBnClickedDeterminant);
+    click(c.adjugate, &CkelvoView::OnBnClickedAdjugate);
+    click(c.inverse, &CkelvoView::OnBnClickedInverse);
+    click(c.add, &CkelvoView::OnBnClickedAdd);
+    click(c.multiply, &CkelvoView::OnBnClickedMultiply);
+    click(c.radio1, &CkelvoView::OnBnClickedRadio1);
+    click(c.radio2, &CkelvoView::OnBnClickedRadio2);
+    click(c.exportResult, &CkelvoView::OnBnClickedExport);
     // Only a choice the user makes, not the filling of the list, changes the data type.
-    connect(static_cast<QComboBox*>(GetDlgItem(IDC_DATATYPE)), &QComboBox::activated, this,
-            &CkelvoView::OnCbnSelchangeDataType);
-    click(IDC_PASTE, &CkelvoView::OnBnClickedPaste);
-    click(IDC_HOMEPAGE, &CkelvoView::OnBnClickedHomepage);
+    connect(c.dataType, &QComboBox::activated, this, &CkelvoView::OnCbnSelchangeDataType);
+    click(c.paste, &CkelvoView::OnBnClickedPaste);
+    click(c.homepage, &CkelvoView::OnBnClickedHomepage);
 }
 
 void CkelvoView::OnInitialUpdate()
@@ -97,17 +91,16 @@ void CkelvoView::OnInitialUpdate()
     emit recalcLayoutRequested();
     ResizeParentToFit();
     // The grids have their grid lines and whole-row selection from birth.
-    field(IDC_COLWIDTH)->setText(QStringLiteral("50"));
+    m_controls.colWidth->setText(QString::number(kDefaultColumnWidth));
     // Run again (a new document), the form must still show the members: the
     // combo box keeps its two entries, the radio buttons the selected operand.
-    static_cast<QRadioButton*>(GetDlgItem(m_nSelMatrix == 2 ? IDC_RADIO2 : IDC_RADIO1))
-        ->setChecked(true);
-    auto* combo = static_cast<QComboBox*>(GetDlgItem(IDC_DATATYPE));
+    (m_nSelMatrix == Second ? m_controls.radio2 : m_controls.radio1)->setChecked(true);
+    QComboBox* combo = m_controls.dataType;
     if (combo->count() == 0) {
         combo->addItem(QStringLiteral("整数"));
         combo->addItem(QStringLiteral("小数"));
     }
-    combo->setCurrentIndex(m_nDataType == 2 ? 1 : 0);
+    combo->setCurrentIndex(m_nDataType == Decimal ? 1 : 0);
 }
 
 void CkelvoView::ResizeParentToFit()
@@ -139,11 +132,11 @@ bool CkelvoView::UpdateData(bool saveAndValidate)
 
 void CkelvoView::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, field(IDC_COLS1), m_nCols1);
-    DDX_Text(dx, field(IDC_COLS2), m_nCols2);
-    DDX_Text(dx, field(IDC_ROWS2), m_nRows2);
-    DDX_Text(dx, field(IDC_ROWS1), m_nRows1);
-    DDX_Text(dx, field(IDC_COLWIDTH), m_nColWidth);
+    DDX_Text(dx, m_controls.cols1, m_nCols1);
+    DDX_Text(dx, m_controls.cols2, m_nCols2);
+    DDX_Text(dx, m_controls.rows2, m_nRows2);
+    DDX_Text(dx, m_controls.rows1, m_nRows1);
+    DDX_Text(dx, m_controls.colWidth, m_nColWidth);
 }
 
 void CkelvoView::MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon)
@@ -178,34 +171,33 @@ void CkelvoView::paintEvent(QPaintEvent*)
 
 void CkelvoView::OnBnClickedRadio1()
 {
-    m_nSelMatrix = 1;
+    m_nSelMatrix = First;
 }
 
 void CkelvoView::OnBnClickedRadio2()
 {
-    m_nSelMatrix = 2;
+    m_nSelMatrix = Second;
 }
 
 void CkelvoView::OnCbnSelchangeDataType()
 {
-    const int index = static_cast<QComboBox*>(GetDlgItem(IDC_DATATYPE))->currentIndex();
+    const int index = m_controls.dataType->currentIndex();
     if (index >= 0)
         m_nDataType = index + 1;
 }
 
-// The user guide that comes with the program, in the desktop's browser.
+// The user guide that comes with the program, in the desktop's browser: in the
+// data folders, or in share/ beside the program's bin/ (installed, or the
+// build tree).
 void CkelvoView::OnBnClickedHomepage()
 {
     const QString relative = QStringLiteral("kelvo/guide/index.html");
     QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
     if (path.isEmpty()) {
-        const QDir app(QCoreApplication::applicationDirPath());
-        for (const QString& candidate : {app.filePath(QStringLiteral("../share/") + relative),
-                                         QStringLiteral(KELVO_SOURCE_DIR "/res/guide/index.html")})
-            if (QFileInfo::exists(candidate)) {
-                path = candidate;
-                break;
-            }
+        const QString beside = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("../share/") + relative);
+        if (QFileInfo::exists(beside))
+            path = beside;
     }
     if (!path.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

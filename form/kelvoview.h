@@ -2,20 +2,21 @@
 
 // kelvo: a calculator for small dense matrices.
 //
-// The program is three layers. algebra/ (CMatrix and its expansion engine)
-// and the text rules in form/ (how a cell reads as a number, how a number is
-// written, the clipboard block, the export file) are plain C++ without Qt,
-// tested alone. grid/ is the list-view layer: CListCtrl, a table view over a
-// model of strings, and CListCtrlEdit, which edits its cells in place.
-// CkelvoView, below, is the form: two operand grids, a result grid, size
-// fields and command buttons. Each command is a short routine that reads
-// grids into matrix buffers, calls CMatrix and writes the answer back through
+// The program is four layers, one folder and one library each, and each uses
+// only the layers below it. algebra/ (CMatrix and its expansion engine) and
+// text/ (how a cell reads as a number, how a number is written, the
+// clipboard block, the export file) are plain C++ without Qt, tested alone.
+// grid/ is the list-view layer: CListCtrl, a table view over a model of
+// strings, and CListCtrlEdit, which edits its cells in place. form/ is
+// CkelvoView, below: two operand grids, a result grid, size fields and
+// command buttons. Each command is a short routine that reads grids into
+// matrix buffers, calls CMatrix and writes the answer back through
 // ShowResult or a message box; the grids are the only state of a
 // calculation. shell/ puts the view into the main frame with its ribbon.
 
+#include "formlayout.h"
 #include "matrix.h"
 
-#include <QMap>
 #include <QMessageBox>
 #include <QScrollArea>
 
@@ -25,6 +26,7 @@ class CDataExchange;
 class CListCtrl;
 class CListCtrlEdit;
 class QLineEdit;
+class CkelvoViewAccess;
 
 // What a message box showed; every box of the view goes through
 // CkelvoView::MessageBox.
@@ -39,12 +41,20 @@ class CkelvoView : public QScrollArea
 {
     Q_OBJECT
 public:
+    // The largest number of rows and columns of an operand the commands take.
+    static constexpr int kMaxOrder = 10;
+    static constexpr int kDefaultColumnWidth = 50;
+    // Values of m_nDataType and m_nSelMatrix.
+    enum DataType : int { Integer = 1, Decimal = 2 };
+    enum Operand : int { First = 1, Second = 2 };
+
     explicit CkelvoView(QWidget* parent = nullptr);
     ~CkelvoView() override;
 
     void OnInitialUpdate();
     bool UpdateData(bool saveAndValidate = true);
-    QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    QWidget* GetDlgItem(int id) const { return m_controls.byId(id); }
+    const FormControls& controls() const { return m_controls; }
     QSize formSize() const;
 
     // Tests see boxes here instead of a modal loop; null shows real ones.
@@ -71,18 +81,6 @@ public:
 
     void ShowResult(double** buffer, int rows, int cols);
 
-    CMatrix m_matrix;
-    int m_nSelMatrix = 1;
-    int m_nDataType = 1;
-    int m_nCols1 = 0;
-    int m_nCols2 = 0;
-    int m_nRows2 = 0;
-    int m_nRows1 = 0;
-    int m_nColWidth = 0;
-    CListCtrlEdit* m_list1 = nullptr;
-    CListCtrlEdit* m_list2 = nullptr;
-    CListCtrlEdit* m_listResult = nullptr;
-
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
     void recalcLayoutRequested();
@@ -92,11 +90,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tests read and set the view's state through this; nothing else does.
+    friend class CkelvoViewAccess;
+
     void connectMessageMap();
     void DoDataExchange(CDataExchange& dx);
     void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
     void ResizeParentToFit();
-    QLineEdit* field(int id) const;
 
     void GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols);
     void ReadGrid(CListCtrl* grid, double** buffer);
@@ -114,7 +114,19 @@ private:
     void PasteIntoGrid(CListCtrlEdit* grid);
     static QString GetClipboardText();
 
+    CMatrix m_matrix;
+    int m_nSelMatrix = First;
+    int m_nDataType = Integer;
+    int m_nCols1 = 0;
+    int m_nCols2 = 0;
+    int m_nRows2 = 0;
+    int m_nRows1 = 0;
+    int m_nColWidth = 0;
+    CListCtrlEdit* m_list1 = nullptr;
+    CListCtrlEdit* m_list2 = nullptr;
+    CListCtrlEdit* m_listResult = nullptr;
+
     QWidget* m_page = nullptr;
-    QMap<int, QWidget*> m_controls;
+    FormControls m_controls;
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

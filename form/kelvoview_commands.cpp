@@ -5,6 +5,7 @@
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
+#include "matrixbuffer.h"
 #include "numbertext.h"
 #include "resultexport.h"
 
@@ -25,24 +26,11 @@ bool inRange(int v, int low, int high)
     return v >= low && v <= high;
 }
 
-// A matrix buffer that CMatrix makes and releases, on every path.
-class ScopedBuffer
+// 1 .. kMaxOrder, the sizes the commands take.
+bool inOrder(int v, int low = 1)
 {
-public:
-    ScopedBuffer(CMatrix& m, int rows, int cols) : m_matrix(m), m_rows(rows)
-    {
-        m_matrix.AllocMatrix(m_data, rows, cols);
-    }
-    ~ScopedBuffer() { m_matrix.FreeMatrix(m_data, m_rows); }
-    ScopedBuffer(const ScopedBuffer&) = delete;
-    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
-    double** get() const { return m_data; }
-
-private:
-    CMatrix& m_matrix;
-    int m_rows;
-    double** m_data = nullptr;
-};
+    return inRange(v, low, CkelvoView::kMaxOrder);
+}
 
 double cellValue(const CListCtrl* grid, int row, int col)
 {
@@ -65,7 +53,7 @@ void CkelvoView::OnBnClickedGen2()
 
 void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
 {
-    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10)) {
+    if (!inOrder(rows) || !inOrder(cols)) {
         MessageBox(QStringLiteral("请输入1到10范围内的行列数"), kErrorCaption,
                    QMessageBox::Information);
         return;
@@ -87,8 +75,8 @@ void CkelvoView::ReadGrid(CListCtrl* grid, double** buffer)
 
 QString CkelvoView::NumberText(double value) const
 {
-    return QString::fromStdString(m_nDataType == 2 ? kelvo::DecimalText(value, 1)
-                                                   : kelvo::IntegerText(value));
+    return QString::fromStdString(m_nDataType == Decimal ? kelvo::DecimalText(value, 1)
+                                                         : kelvo::IntegerText(value));
 }
 
 void CkelvoView::ShowResult(double** buffer, int rows, int cols)
@@ -120,7 +108,7 @@ void CkelvoView::CommitOpenEdits()
 // The operand grid the radio buttons chose, or none for any other value.
 CListCtrlEdit* CkelvoView::SelectedOperand() const
 {
-    return m_nSelMatrix == 1 ? m_list1 : m_nSelMatrix == 2 ? m_list2 : nullptr;
+    return m_nSelMatrix == First ? m_list1 : m_nSelMatrix == Second ? m_list2 : nullptr;
 }
 
 void CkelvoView::OnBnClickedTranspose()
@@ -151,24 +139,24 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
 {
     CommitOpenEdits();
     const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    if (!inRange(rows, 1, 10) || !inRange(cols, 1, 10)) {
+    if (!inOrder(rows) || !inOrder(cols)) {
         MessageBox(QStringLiteral("矩阵不能作转置运算"), kErrorCaption, QMessageBox::Critical);
         return;
     }
-    ScopedBuffer m(m_matrix, rows, cols), t(m_matrix, cols, rows);
+    MatrixBuffer m(m_matrix, rows, cols), t(m_matrix, cols, rows);
     ReadGrid(grid, m.get());
     m_matrix.Transpose(m.get(), rows, cols, t.get());
     ShowResult(t.get(), cols, rows);
 }
 
-// The size of a square operand of lowest to 10 rows and columns, or 0 when
+// The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
 // the command is refused: silently out of that range, with notSquare when
 // the operand is not square.
 int CkelvoView::SquareOperand(CListCtrlEdit* grid, int lowest, const QString& notSquare)
 {
     CommitOpenEdits();
     const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    if (!inRange(rows, lowest, 10) || !inRange(cols, lowest, 10))
+    if (!inOrder(rows, lowest) || !inOrder(cols, lowest))
         return 0;
     if (rows != cols) {
         MessageBox(notSquare, kErrorCaption, QMessageBox::Critical);
@@ -182,11 +170,11 @@ void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
     const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算代数和"));
     if (n == 0)
         return;
-    ScopedBuffer m(m_matrix, n, n);
+    MatrixBuffer m(m_matrix, n, n);
     ReadGrid(grid, m.get());
     const double det = m_matrix.Determinant(m.get(), n);
     const std::string value =
-        m_nDataType == 2 ? kelvo::DecimalText(det, 2) : kelvo::IntegerText(det);
+        m_nDataType == Decimal ? kelvo::DecimalText(det, 2) : kelvo::IntegerText(det);
     MessageBox(QStringLiteral("矩阵的代数和：") + QString::fromStdString(value),
                QStringLiteral("信息提示"), QMessageBox::Information);
 }
@@ -196,7 +184,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
     const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算伴随矩阵"));
     if (n == 0)
         return;
-    ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
+    MatrixBuffer m(m_matrix, n, n), a(m_matrix, n, n);
     ReadGrid(grid, m.get());
     m_matrix.Adjugate(m.get(), n, a.get());
     ShowResult(a.get(), n, n);
@@ -207,7 +195,7 @@ void CkelvoView::DoInverse(CListCtrlEdit* grid)
     const int n = SquareOperand(grid, 1, QStringLiteral("矩阵不是方阵，不能作求逆运算"));
     if (n == 0)
         return;
-    ScopedBuffer m(m_matrix, n, n), a(m_matrix, n, n);
+    MatrixBuffer m(m_matrix, n, n), a(m_matrix, n, n);
     ReadGrid(grid, m.get());
     // The determinant and the adjugate are computed side by side; the
     // adjugate is used only when the determinant is not zero.
@@ -233,7 +221,8 @@ bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2)
     cols1 = m_list1->GetColumnCount();
     rows2 = m_list2->GetItemCount();
     cols2 = m_list2->GetColumnCount();
-    return inRange(rows1, 1, 10) && inRange(cols1, 1, 10) && inRange(rows2, 1, 10) && cols2 <= 10;
+    // The columns of operand 2 have no lower bound here.
+    return inOrder(rows1) && inOrder(cols1) && inOrder(rows2) && cols2 <= kMaxOrder;
 }
 
 void CkelvoView::OnBnClickedAdd()
@@ -246,7 +235,7 @@ void CkelvoView::OnBnClickedAdd()
         MessageBox(QStringLiteral("两个矩阵的行列数不一致"), kErrorCaption, QMessageBox::Critical);
         return;
     }
-    ScopedBuffer s(m_matrix, rows1, cols1);
+    MatrixBuffer s(m_matrix, rows1, cols1);
     for (int i = 0; i < rows1; ++i)
         for (int j = 0; j < cols1; ++j) {
             const double a = cellValue(m_list1, i, j);
@@ -267,7 +256,7 @@ void CkelvoView::OnBnClickedMultiply()
                    QMessageBox::Critical);
         return;
     }
-    ScopedBuffer a(m_matrix, rows1, cols1), b(m_matrix, rows2, cols2), c(m_matrix, rows1, cols2);
+    MatrixBuffer a(m_matrix, rows1, cols1), b(m_matrix, rows2, cols2), c(m_matrix, rows1, cols2);
     ReadGrid(m_list1, a.get());
     ReadGrid(m_list2, b.get());
     m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
@@ -276,11 +265,11 @@ void CkelvoView::OnBnClickedMultiply()
 
 void CkelvoView::OnBnClickedPaste()
 {
-    if (m_nSelMatrix == 1) {
+    if (m_nSelMatrix == First) {
         PasteIntoGrid(m_list1);
         m_nRows1 = m_list1->GetItemCount();
         m_nCols1 = m_list1->GetColumnCount();
-    } else if (m_nSelMatrix == 2) {
+    } else if (m_nSelMatrix == Second) {
         PasteIntoGrid(m_list2);
         m_nRows2 = m_list2->GetItemCount();
         m_nCols2 = m_list2->GetColumnCount();

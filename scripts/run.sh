@@ -6,4 +6,4 @@ source scripts/deps.sh
 kelvo_install_missing
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-exec ./build/shell/kelvo "$@"
+exec ./build/bin/kelvo "$@"

@@ -1,6 +1,6 @@
 #include "aboutdlg.h"
 
-#include "formlayout.h"
+#include "dialogunits.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -10,9 +10,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("关于 kelvo"));
-    setFont(FormLayout::formFont());
-    const FormLayout du(font());
-    setFixedSize(du.toPixels(0, 0, 170, 62).size());
+    setFont(DialogUnits::font());
+    const DialogUnits du(font());
+    setFixedSize(du.toPixels(170, 62));
 
     auto* icon = new QLabel(this);
     const QRect iconRect = du.toPixels(14, 14, 21, 20);

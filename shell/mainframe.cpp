@@ -33,8 +33,15 @@ void applyAquaLook()
 
 } // namespace
 
+// The program's icon and the Aqua style sheet live in this static library.
+static void initResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
+    initResources();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/kelvo.svg")));
     resize(1024, 768);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The reference: the expansion over all permutations exactly as specified,
-// with nothing shared and the sign recomputed from the inversion count of
-// every permutation. Tests compare the engine's bits with these.
+// The reference: the plain expansion over all permutations in lexicographic
+// order, one term at a time, with nothing shared and the sign recomputed from
+// the inversion count of every permutation. Tests compare the engine's bits
+// with these.
 
 #include <utility>
 #include <vector>

@@ -128,7 +128,7 @@ inline int compare(int n, int count, uint64_t seed, bool withAdjugate = true)
             const auto adj = (withAdjugate && n >= 2) ? literal::adjugate(m) : literal::Matrix{};
             for (size_t e = 0; e < engines.size(); ++e) {
                 CMatrix& cm = *engines[e];
-                Buffer src(cm, m), dst(cm, n, n);
+                MatrixBuffer src(cm, m), dst(cm, n, n);
                 const double got = cm.Determinant(src.get(), n);
                 EXPECT_TRUE(agrees(got, det, finite))
                     << "det n=" << n << " " << kindName(static_cast<Kind>(kind)) << " #" << t << " "
@@ -143,7 +143,7 @@ inline int compare(int n, int count, uint64_t seed, bool withAdjugate = true)
                             << t << " " << describe(configs[e]) << " (" << i << "," << j
                             << "): " << dst.get()[i][j] << " vs " << adj[i][j];
                 // Both at once, as the inverse asks for them.
-                Buffer both(cm, n, n);
+                MatrixBuffer both(cm, n, n);
                 both.fill(777.0);
                 const double det2 = cm.DeterminantAndAdjugate(src.get(), n, both.get());
                 EXPECT_TRUE(agrees(det2, det, finite)) << "det2 " << describe(configs[e]);

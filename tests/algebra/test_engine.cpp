@@ -2,22 +2,52 @@
 
 namespace {
 
-class EngineMatchesLiteral : public ::testing::TestWithParam<std::pair<int, int>>
+struct OracleRun
+{
+    const char* name;
+    int n;
+    int count; // matrices of each of the nine kinds
+    uint64_t seed;
+    bool adjugates = true;
+};
+
+// Test lists show the run's name, not its bytes.
+void PrintTo(const OracleRun& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class EngineMatchesLiteral : public ::testing::TestWithParam<OracleRun>
 {
 };
 
 TEST_P(EngineMatchesLiteral, BitForBit)
 {
-    const auto [n, count] = GetParam();
-    EXPECT_GT(oracle::compare(n, oracle::scaled(count), 0x6b656c766fu + n), 0);
+    const OracleRun& r = GetParam();
+    EXPECT_GT(oracle::compare(r.n, oracle::scaled(r.count), r.seed, r.adjugates), 0);
 }
 
-// Counts per kind; nine kinds of matrices each.
+constexpr uint64_t kSmallSeed = 0x6b656c766fu;
+const auto runName = [](const auto& info) { return std::string(info.param.name); };
+
 INSTANTIATE_TEST_SUITE_P(Small, EngineMatchesLiteral,
-                         ::testing::Values(std::pair{1, 50}, std::pair{2, 300}, std::pair{3, 300},
-                                           std::pair{4, 300}, std::pair{5, 200}, std::pair{6, 120},
-                                           std::pair{7, 40}, std::pair{8, 12}),
-                         [](const auto& info) { return "n" + std::to_string(info.param.first); });
+                         ::testing::Values(OracleRun{"n1", 1, 50, kSmallSeed + 1},
+                                           OracleRun{"n2", 2, 300, kSmallSeed + 2},
+                                           OracleRun{"n3", 3, 300, kSmallSeed + 3},
+                                           OracleRun{"n4", 4, 300, kSmallSeed + 4},
+                                           OracleRun{"n5", 5, 200, kSmallSeed + 5},
+                                           OracleRun{"n6", 6, 120, kSmallSeed + 6},
+                                           OracleRun{"n7", 7, 40, kSmallSeed + 7},
+                                           OracleRun{"n8", 8, 12, kSmallSeed + 8}),
+                         runName);
+
+// The sizes the calculator uses most and the slowest to check (minutes; the
+// test command labels them "slow").
+INSTANTIATE_TEST_SUITE_P(Large, EngineMatchesLiteral,
+                         ::testing::Values(OracleRun{"n9", 9, 2, 0x39u},
+                                           OracleRun{"n10", 10, 1, 0x3130u},
+                                           OracleRun{"n10Determinants", 10, 3, 0x313064u, false}),
+                         runName);
 
 // Zero skipping must not change a sum whose running value is already
 // infinite or whose terms cancel to zero.
@@ -25,7 +55,7 @@ TEST(Engine, ZeroSkipKeepsSumsExact)
 {
     CMatrix skip({kelvo::Simd::Auto, 1, true}), plain({kelvo::Simd::Auto, 1, false});
     const literal::Matrix m = {{1e308, 1e308, 0}, {1e308, -1e308, 0}, {0, 0, 1}};
-    Buffer a(skip, m), b(plain, m);
+    MatrixBuffer a(skip, m), b(plain, m);
     const double want = literal::determinant(m);
     EXPECT_TRUE(sameBits(skip.Determinant(a.get(), 3), want));
     EXPECT_TRUE(sameBits(plain.Determinant(b.get(), 3), want));

@@ -18,6 +18,11 @@ struct DetCase
     double det;
 };
 
+void PrintTo(const DetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DeterminantExamples : public ::testing::TestWithParam<DetCase>
 {
 };
@@ -25,7 +30,7 @@ class DeterminantExamples : public ::testing::TestWithParam<DetCase>
 TEST_P(DeterminantExamples, GivesExactBits)
 {
     CMatrix cm;
-    Buffer b(cm, GetParam().m);
+    MatrixBuffer b(cm, GetParam().m);
     const double det = cm.Determinant(b.get(), static_cast<int>(GetParam().m.size()));
     EXPECT_TRUE(sameBits(det, GetParam().det)) << det;
 }
@@ -54,7 +59,7 @@ TEST(Matrix, AdjugateExamples)
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.m.size());
-        Buffer src(cm, c.m), dst(cm, n, n);
+        MatrixBuffer src(cm, c.m), dst(cm, n, n);
         cm.Adjugate(src.get(), n, dst.get());
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
@@ -78,7 +83,7 @@ TEST(Matrix, InversionCount)
 TEST(Matrix, MinorDeterminant)
 {
     CMatrix cm;
-    Buffer b(cm, Rows{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}});
+    MatrixBuffer b(cm, Rows{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}});
     EXPECT_EQ(cm.MinorDeterminant(b.get(), 0, 0, 3), -24.0);
     EXPECT_EQ(cm.MinorDeterminant(b.get(), 2, 1, 3), 4.0);
     EXPECT_EQ(cm.MinorDeterminant(b.get(), 1, 2, 3), -4.0);
@@ -89,20 +94,20 @@ TEST(Matrix, MinorDeterminant)
 TEST(Matrix, ProductAndTransposeShapes)
 {
     CMatrix cm;
-    Buffer row(cm, Rows{{1, 2, 3}}), col(cm, Rows{{4}, {5}, {6}}), one(cm, 1, 1);
+    MatrixBuffer row(cm, Rows{{1, 2, 3}}), col(cm, Rows{{4}, {5}, {6}}), one(cm, 1, 1);
     cm.Multiply(row.get(), 1, 3, col.get(), 3, 1, one.get());
     EXPECT_EQ(one.get()[0][0], 32.0);
 
-    Buffer a(cm, Rows{{1, 2}, {3, 4}}), b(cm, Rows{{5, 6}, {7, 8}}), c(cm, 2, 2);
+    MatrixBuffer a(cm, Rows{{1, 2}, {3, 4}}), b(cm, Rows{{5, 6}, {7, 8}}), c(cm, 2, 2);
     cm.Multiply(a.get(), 2, 2, b.get(), 2, 2, c.get());
     EXPECT_EQ(c.values(), (Rows{{19, 22}, {43, 50}}));
 
-    Buffer wide(cm, Rows{{1, 2, 3, 4}}), tall(cm, 4, 1);
+    MatrixBuffer wide(cm, Rows{{1, 2, 3, 4}}), tall(cm, 4, 1);
     cm.Transpose(wide.get(), 1, 4, tall.get());
     EXPECT_EQ(tall.values(), (Rows{{1}, {2}, {3}, {4}}));
 
     // The product adds B[k][j] * A[i][k] to a sum that starts at +0.0.
-    Buffer z1(cm, Rows{{kNegZero}}), z2(cm, Rows{{1}}), zc(cm, 1, 1);
+    MatrixBuffer z1(cm, Rows{{kNegZero}}), z2(cm, Rows{{1}}), zc(cm, 1, 1);
     cm.Multiply(z1.get(), 1, 1, z2.get(), 1, 1, zc.get());
     EXPECT_TRUE(sameBits(zc.get()[0][0], 0.0));
 }
@@ -111,9 +116,9 @@ TEST(Matrix, ProductAndTransposeShapes)
 TEST(Matrix, RefusedArguments)
 {
     CMatrix cm;
-    Buffer m(cm, Rows{{1, 2}, {3, 4}});
+    MatrixBuffer m(cm, Rows{{1, 2}, {3, 4}});
     const double sentinel = 12345.0;
-    Buffer dst(cm, 2, 2);
+    MatrixBuffer dst(cm, 2, 2);
     auto untouched = [&] {
         for (auto& row : dst.values())
             for (double v : row)

@@ -26,12 +26,12 @@ class CommandsTest : public QObject
     // "": nothing at all; otherwise that one message, the result kept.
     static void expectOutcome(const ViewFixture& f, const QString& message, QSize result)
     {
-        const Rows shown = ViewFixture::texts(f.view->m_listResult);
+        const Rows shown = ViewFixture::texts(state(f.view).m_listResult);
         if (message == "result") {
             QVERIFY(f.boxes.empty());
             QVERIFY(shown != previous());
-            QCOMPARE(f.view->m_listResult->GetItemCount(), result.height());
-            QCOMPARE(f.view->m_listResult->GetColumnCount(), result.width());
+            QCOMPARE(state(f.view).m_listResult->GetItemCount(), result.height());
+            QCOMPARE(state(f.view).m_listResult->GetColumnCount(), result.width());
             return;
         }
         QCOMPARE(shown, previous());
@@ -89,9 +89,9 @@ private slots:
         QFETCH(QString, message);
         ViewFixture f;
         // All ones: square operands of size 2 and more are singular; 1 x 1 is not.
-        ViewFixture::setGrid(f.view->m_list1,
+        ViewFixture::setGrid(state(f.view).m_list1,
                              filled(rows, cols, rows == 1 && cols == 1 ? "0" : "1"), cols);
-        ViewFixture::setGrid(f.view->m_listResult, previous());
+        ViewFixture::setGrid(state(f.view).m_listResult, previous());
         f.click(button);
         const bool transposed = button == IDC_TRANSPOSE;
         expectOutcome(f, message, transposed ? QSize(rows, cols) : QSize(cols, rows));
@@ -117,13 +117,13 @@ private slots:
         QFETCH(int, dataType);
         QFETCH(QString, text);
         ViewFixture f;
-        f.view->m_nDataType = dataType;
-        ViewFixture::setGrid(f.view->m_list1, m);
-        ViewFixture::setGrid(f.view->m_listResult, previous());
+        state(f.view).m_nDataType = dataType;
+        ViewFixture::setGrid(state(f.view).m_list1, m);
+        ViewFixture::setGrid(state(f.view).m_listResult, previous());
         f.click(IDC_DETERMINANT);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, text);
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), previous());
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), previous());
     }
 
     void answers_data()
@@ -174,34 +174,32 @@ private slots:
         QFETCH(int, dataType);
         QFETCH(Rows, result);
         ViewFixture f;
-        f.view->m_nDataType = dataType;
-        ViewFixture::setGrid(f.view->m_list1, a);
-        ViewFixture::setGrid(f.view->m_list2, b);
+        state(f.view).m_nDataType = dataType;
+        ViewFixture::setGrid(state(f.view).m_list1, a);
+        ViewFixture::setGrid(state(f.view).m_list2, b);
         f.click(button);
         QVERIFY(f.boxes.empty());
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), result);
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), result);
     }
 
     // The exact bits of an inverse: 6 * 0.1 and -7 * 0.1, not 0.6 and -0.7.
+    // Each element of the adjugate is multiplied by 1/det, not divided by
+    // det: 6 * 0.1 and -7 * 0.1 end in ...01, where 6 / 10 and -7 / 10 do not.
     void inverseMultipliesByReciprocal()
     {
         ViewFixture f;
-        ViewFixture::setGrid(f.view->m_list1, {{"4", "7"}, {"2", "6"}});
-        CMatrix& m = f.view->m_matrix;
-        double** src = nullptr;
-        double** adj = nullptr;
-        m.AllocMatrix(src, 2, 2);
-        m.AllocMatrix(adj, 2, 2);
-        src[0][0] = 4, src[0][1] = 7, src[1][0] = 2, src[1][1] = 6;
-        const double det = m.DeterminantAndAdjugate(src, 2, adj);
+        CMatrix& m = state(f.view).m_matrix;
+        MatrixBuffer src(m, {{4, 7}, {2, 6}}), adj(m, 2, 2);
+        const double det = m.DeterminantAndAdjugate(src.get(), 2, adj.get());
         const double r = 1.0 / det;
-        QCOMPARE(adj[0][0] * r, 0.6000000000000001);
-        QCOMPARE(adj[0][1] * r, -0.7000000000000001);
-        m.FreeMatrix(src, 2);
-        m.FreeMatrix(adj, 2);
-        f.view->m_nDataType = 2;
+        QVERIFY(sameBits(adj.get()[0][0] * r, 0.6000000000000001));
+        QVERIFY(sameBits(adj.get()[0][1] * r, -0.7000000000000001));
+        QVERIFY(!sameBits(adj.get()[0][0] / det, 0.6000000000000001));
+
+        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
+        state(f.view).m_nDataType = 2;
         f.click(IDC_INVERSE);
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult),
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult),
                  (Rows{{"0.6", "-0.7"}, {"-0.2", "0.4"}}));
     }
 
@@ -234,9 +232,9 @@ private slots:
         QFETCH(QSize, two);
         QFETCH(QString, message);
         ViewFixture f;
-        ViewFixture::setGrid(f.view->m_list1, filled(one.height(), one.width()), one.width());
-        ViewFixture::setGrid(f.view->m_list2, filled(two.height(), two.width()), two.width());
-        ViewFixture::setGrid(f.view->m_listResult, previous());
+        ViewFixture::setGrid(state(f.view).m_list1, filled(one.height(), one.width()), one.width());
+        ViewFixture::setGrid(state(f.view).m_list2, filled(two.height(), two.width()), two.width());
+        ViewFixture::setGrid(state(f.view).m_listResult, previous());
         f.click(button);
         expectOutcome(f, message, QSize(two.width(), one.height()));
     }
@@ -244,17 +242,17 @@ private slots:
     void selectedOperand()
     {
         ViewFixture f;
-        ViewFixture::setGrid(f.view->m_list1, {{"1", "2"}});
-        ViewFixture::setGrid(f.view->m_list2, {{"3"}, {"4"}, {"5"}});
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(state(f.view).m_list2, {{"3"}, {"4"}, {"5"}});
         QTest::mouseClick(f.button(IDC_RADIO2), Qt::LeftButton);
-        QCOMPARE(f.view->m_nSelMatrix, 2);
+        QCOMPARE(state(f.view).m_nSelMatrix, 2);
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), (Rows{{"3", "4", "5"}}));
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"3", "4", "5"}}));
         QTest::mouseClick(f.button(IDC_RADIO1), Qt::LeftButton);
-        QCOMPARE(f.view->m_nSelMatrix, 1);
+        QCOMPARE(state(f.view).m_nSelMatrix, 1);
         QVERIFY(!f.button(IDC_RADIO2)->isChecked());
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), (Rows{{"1"}, {"2"}}));
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"1"}, {"2"}}));
     }
 
     // A value typed into a cell and still open in its editor is the value computed.
@@ -262,7 +260,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = f.view->m_list1;
+        CListCtrlEdit* grid = state(f.view).m_list1;
         ViewFixture::setGrid(grid, {{"1", "3.5"}});
         const QPoint p = grid->GetSubItemRect(0, 1).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
@@ -270,7 +268,7 @@ private slots:
         QVERIFY(grid->isEditing());
         QTest::keyClicks(grid->editor(), "7");
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(f.view->m_listResult), (Rows{{"1"}, {"7"}}));
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"1"}, {"7"}}));
         QCOMPARE(grid->GetItemText(0, 1), "7");
     }
 };

@@ -83,7 +83,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = f.view->m_list1;
+        CListCtrlEdit* grid = state(f.view).m_list1;
         ViewFixture::setGrid(grid, {{"0", "1", "2"}, {"0", "1", "3.5"}, {"0", "0", "0"}});
         EditedSpy spy;
         grid->parentWidget()->installEventFilter(&spy);
@@ -145,7 +145,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = f.view->m_listResult;
+        CListCtrlEdit* grid = state(f.view).m_listResult;
         ViewFixture::setGrid(grid, {{"1", "2"}});
         doubleClick(grid, 0, 1);
         QTest::keyClicks(grid->editor(), "99");

@@ -84,7 +84,7 @@ private slots:
         CkelvoApp app;
         QVERIFY(app.InitInstance({"kelvo", "/nowhere/matrix.kel"}));
         QCOMPARE(app.mainFrame()->windowTitle(), "matrix.kel - kelvo");
-        QCOMPARE(app.mainFrame()->view()->m_list1->GetItemCount(), 0);
+        QCOMPARE(state(app.mainFrame()->view()).m_list1->GetItemCount(), 0);
         app.mainFrame()->close();
     }
 
@@ -113,10 +113,10 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         CkelvoView* view = frame->view();
-        ViewFixture::setGrid(view->m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(state(view).m_list1, {{"1", "2"}});
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
-        QCOMPARE(ViewFixture::texts(view->m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(state(view).m_list1), (Rows{{"1", "2"}}));
         auto* combo = qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE));
         QCOMPARE(combo->count(), 2);
         // The edit keys and F6 reach no command: nothing changes.
@@ -126,7 +126,7 @@ private slots:
                                 {Qt::Key_F6, Qt::NoModifier},
                                 {Qt::Key_F6, Qt::ShiftModifier}})
             QTest::keyClick(frame, key, mod);
-        QCOMPARE(ViewFixture::texts(view->m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(state(view).m_list1), (Rows{{"1", "2"}}));
         QVERIFY(frame->isVisible());
         frame->close();
     }

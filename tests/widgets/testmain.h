@@ -2,11 +2,76 @@
 
 #include "viewfixture.h"
 
+#include <QStandardPaths>
+
+// Every widget test program runs in a fresh HOME (settings and documents land
+// there, never in the user's), and any modal dialog that a test did not close
+// itself fails that test at once instead of hanging until CTest's timeout. A
+// test that expects a dialog closes it from QTimer::singleShot(0, ...), long
+// before the guard looks.
+class DialogGuard : public QObject
+{
+public:
+    DialogGuard()
+    {
+        m_timer.setInterval(200);
+        connect(&m_timer, &QTimer::timeout, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                const QString title = modal->windowTitle();
+                unexpected() << title;
+                modal->close();
+                QTest::qFail(qPrintable("unexpected dialog: " + title), __FILE__, __LINE__);
+            }
+        });
+        m_timer.start();
+    }
+    static QStringList& unexpected()
+    {
+        static QStringList titles;
+        return titles;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+inline QStringList unexpectedDialogs()
+{
+    return DialogGuard::unexpected();
+}
+
+inline void useTemporaryHome(const QTemporaryDir& home)
+{
+    if (!home.isValid())
+        qFatal("no temporary HOME: %s", qPrintable(home.errorString()));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    QDir(home.path()).mkpath("run");
+    QFile::setPermissions(home.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+}
+
+// After the application exists: settings and documents must resolve inside it.
+inline void checkTemporaryHome(const QTemporaryDir& home)
+{
+    for (const auto location :
+         {QStandardPaths::AppConfigLocation, QStandardPaths::DocumentsLocation,
+          QStandardPaths::GenericDataLocation})
+        if (!QStandardPaths::writableLocation(location).startsWith(home.path()))
+            qFatal("%s is outside the temporary HOME",
+                   qPrintable(QStandardPaths::writableLocation(location)));
+}
+
 #define KELVO_TEST_MAIN(TestClass)                                                                 \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        useTemporaryHome();                                                                        \
+        QTemporaryDir home;                                                                        \
+        useTemporaryHome(home);                                                                    \
         QApplication app(argc, argv);                                                              \
+        checkTemporaryHome(home);                                                                  \
+        DialogGuard guard;                                                                         \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,12 +1,14 @@
 #pragma once
 
-// An offscreen calculator form for widget tests: message boxes recorded
-// instead of shown, a temporary home (settings, documents), and a failure
-// for any modal dialog that appears unasked.
+// An offscreen calculator form for widget tests, its message boxes recorded
+// instead of shown. The test programs' common main (testmain.h) gives them a
+// temporary home and fails any test that opens a dialog unasked.
 
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
+#include "matrixbuffer.h"
+#include "viewaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,10 +22,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 using Rows = std::vector<std::vector<QString>>;
+
+// Same bits, sign of zero included: QCOMPARE on doubles is a fuzzy compare.
+inline bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 class ViewFixture
 {
@@ -36,22 +46,6 @@ public:
         m_frame->resize(1100, 900);
         view->OnInitialUpdate();
         view->setMessageBoxHook([this](const MessageBoxRequest& r) { boxes.push_back(r); });
-        m_watch.setInterval(50);
-        QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                unexpectedDialogs << modal->windowTitle();
-                modal->close();
-            }
-        });
-        m_watch.start();
-    }
-    // A dialog that nobody expected fails the test that opened it.
-    ~ViewFixture()
-    {
-        m_watch.stop();
-        QTest::qVerify(unexpectedDialogs.isEmpty(), "unexpectedDialogs.isEmpty()",
-                       qPrintable("unexpected dialog: " + unexpectedDialogs.join(", ")), __FILE__,
-                       __LINE__);
     }
 
     void show()
@@ -101,22 +95,7 @@ public:
 
     CkelvoView* view = nullptr;
     std::vector<MessageBoxRequest> boxes;
-    QStringList unexpectedDialogs;
 
 private:
     std::unique_ptr<QMainWindow> m_frame;
-    QTimer m_watch;
 };
-
-// A fresh HOME for the whole test program: settings and documents land there.
-inline void useTemporaryHome()
-{
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    QDir(home.path()).mkpath("run");
-    QFile::setPermissions(home.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
-}

@@ -31,6 +31,11 @@ struct BlockCase
     Rows rows;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Block : public ::testing::TestWithParam<BlockCase>
 {
 };
@@ -59,17 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{
             "nulCutsText", std::string("1\t2\n3\t4\n\0005\t6\n", 13), 2, {{"1", "2"}, {"3", "4"}}},
         BlockCase{"chinese", "甲\t乙\n", 2, {{"甲", "乙"}}},
-        BlockCase{"onlyFeed", "\n", 1, {{""}}}),
+        BlockCase{"onlyFeed", "\n", 1, {{""}}},
+        BlockCase{"moreRowsThanAnOperand",
+                  "0\t1\n1\t1\n2\t1\n3\t1\n4\t1\n5\t1\n6\t1\n7\t1\n8\t1\n9\t1\n10\t1\n11\t1\n",
+                  2,
+                  {{"0", "1"}, {"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {"5", "1"},
+                   {"6", "1"}, {"7", "1"}, {"8", "1"}, {"9", "1"}, {"10", "1"}, {"11", "1"}}}),
     [](const auto& info) { return info.param.name; });
-
-TEST(Clipboard, LargeBlock)
-{
-    std::string text;
-    for (int r = 0; r < 12; ++r)
-        text += std::to_string(r) + "\t1\n";
-    const auto b = kelvo::ParseClipboardBlock(text);
-    ASSERT_EQ(b.rows.size(), 12u);
-    EXPECT_EQ(b.rows[11][0], "11");
-}
 
 } // namespace

@@ -45,8 +45,9 @@ TEST(Export, Bytes)
 {
     EXPECT_EQ(kelvo::ExportBytes({{"1", "2", "3"}, {"4", "5", "6"}}), "1\t2\t3\t\r\n4\t5\t6\t\r\n");
     EXPECT_EQ(kelvo::ExportBytes({{"", "0.5"}}), "0\t0.5\t\r\n");
-    // Chinese in code page 936; the euro sign is not in it and takes GB18030.
+    // Chinese and the euro sign are in code page 936; an emoji is not and takes GB18030.
     EXPECT_EQ(kelvo::ExportBytes({{"矩阵"}}), "\xBE\xD8\xD5\xF3\t\r\n");
+    EXPECT_EQ(kelvo::ExportBytes({{"€"}}), "\x80\t\r\n");
     EXPECT_EQ(kelvo::ExportBytes({{"\xF0\x9F\x98\x80"}}), "\x94\x39\xFC\x36\t\r\n");
     EXPECT_EQ(kelvo::ExportBytes({}), "");
 }
