@@ -194,7 +194,10 @@ template <typename V, int K, int LMax> void runExpansion(Expansion<V, K>& e)
 
 // Minors of src (n x n): out[t] = determinant of src without row ids[t] / n
 // and column ids[t] % n, for t < count. V has W lanes; up to eight vectors go
-// through one expansion, so that their sums grow side by side.
+// through one expansion, so that their sums grow side by side. Passes take 8,
+// 4, 2 or 1 vectors: a pass of 7 runs as 4 + 2 + 1 at the same speed (the
+// blocks, not the shared walk, hold the work), and the kernels compile in
+// half the time.
 template <typename V, int LMax>
 void minorsOf(const double* const* src, int n, const int* ids, int count, bool skipZeros,
               double* out)
@@ -246,12 +249,24 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
     const int maxK = m < LMax ? 1 : 8;
     for (int done = 0; done < count;) {
         const int vectors = (count - done + W - 1) / W;
-        const int K = vectors < maxK ? vectors : maxK;
+        int K = vectors < maxK ? vectors : maxK;
+        K = K >= 8 ? 8 : K >= 4 ? 4 : K >= 2 ? 2 : 1;
         const int passCount = (count - done) < K * W ? (count - done) : K * W;
         const int* passIds = ids + done;
         double* passOut = out + done;
-        withConstant<8>(
-            K, [&]<int k>() { runPass.template operator()<k>(passIds, passCount, passOut); });
+        switch (K) {
+        case 8:
+            runPass.template operator()<8>(passIds, passCount, passOut);
+            break;
+        case 4:
+            runPass.template operator()<4>(passIds, passCount, passOut);
+            break;
+        case 2:
+            runPass.template operator()<2>(passIds, passCount, passOut);
+            break;
+        default:
+            runPass.template operator()<1>(passIds, passCount, passOut);
+        }
         done += passCount;
     }
 }
