@@ -63,13 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"leadingTab", "\t7\n\t7\t8\n", 2, {{"", "7"}, {"", "7"}}},
         BlockCase{
             "nulCutsText", std::string("1\t2\n3\t4\n\0005\t6\n", 13), 2, {{"1", "2"}, {"3", "4"}}},
-        BlockCase{"chinese", "甲\t乙\n", 2, {{"甲", "乙"}}},
-        BlockCase{"onlyFeed", "\n", 1, {{""}}},
+        BlockCase{"chinese", "甲\t乙\n", 2, {{"甲", "乙"}}}, BlockCase{"onlyFeed", "\n", 1, {{""}}},
         BlockCase{"moreRowsThanAnOperand",
                   "0\t1\n1\t1\n2\t1\n3\t1\n4\t1\n5\t1\n6\t1\n7\t1\n8\t1\n9\t1\n10\t1\n11\t1\n",
                   2,
-                  {{"0", "1"}, {"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {"5", "1"},
-                   {"6", "1"}, {"7", "1"}, {"8", "1"}, {"9", "1"}, {"10", "1"}, {"11", "1"}}}),
+                  {{"0", "1"},
+                   {"1", "1"},
+                   {"2", "1"},
+                   {"3", "1"},
+                   {"4", "1"},
+                   {"5", "1"},
+                   {"6", "1"},
+                   {"7", "1"},
+                   {"8", "1"},
+                   {"9", "1"},
+                   {"10", "1"},
+                   {"11", "1"}}}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -18,26 +18,32 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 const QString title = modal->windowTitle();
-                unexpected() << title;
+                unexpected() << qMakePair(QString::fromUtf8(QTest::currentTestFunction()), title);
                 modal->close();
                 QTest::qFail(qPrintable("unexpected dialog: " + title), __FILE__, __LINE__);
             }
         });
         m_timer.start();
     }
-    static QStringList& unexpected()
+    // (test function, dialog title)
+    static QList<QPair<QString, QString>>& unexpected()
     {
-        static QStringList titles;
-        return titles;
+        static QList<QPair<QString, QString>> seen;
+        return seen;
     }
 
 private:
     QTimer m_timer;
 };
 
+// The titles of the dialogs that the running test did not expect.
 inline QStringList unexpectedDialogs()
 {
-    return DialogGuard::unexpected();
+    QStringList titles;
+    for (const auto& [test, title] : DialogGuard::unexpected())
+        if (test == QString::fromUtf8(QTest::currentTestFunction()))
+            titles << title;
+    return titles;
 }
 
 inline void useTemporaryHome(const QTemporaryDir& home)
