@@ -3,12 +3,14 @@
 #include "aboutdlg.h"
 #include "kelvoview.h"
 #include "mainframe.h"
+#include "terminationwatcher.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileDialog>
 
+#include <csignal>
 #include <cstdio>
 
 CkelvoApp::CkelvoApp() = default;
@@ -17,6 +19,7 @@ CkelvoApp::~CkelvoApp() = default;
 
 int CkelvoApp::Run(int& argc, char** argv)
 {
+    TerminationWatcher::installHandlers();
     QApplication app(argc, argv);
     if (InitInstance(QApplication::arguments()))
         m_exitCode = QApplication::exec();
@@ -52,6 +55,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
+    // A file-size limit makes a write fail with EFBIG, which the export
+    // reports, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     m_frame = std::make_unique<CMainFrame>();
     if (m_frame->OnCreate() != 0) {
         m_exitCode = 1;
@@ -67,11 +74,19 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     addShortcuts();
     m_frame->loadState();
     m_frame->show();
+    auto* watcher = new TerminationWatcher(this);
+    connect(watcher, &TerminationWatcher::terminationRequested, this, [this] {
+        m_frame->close();
+        QCoreApplication::quit(); // also ends a modal box's loop
+    });
     return true;
 }
 
+// The frame and everything in it go while the application that their widgets
+// belong to still exists; the engine's helper thread is joined with the view.
 int CkelvoApp::ExitInstance()
 {
+    m_frame.reset();
     return m_exitCode;
 }
 

@@ -104,6 +104,24 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
     }
 
+    // The program itself, ended as a logout ends it: status 0, and in the
+    // sanitizer build no report on its way out.
+    void binaryEndsCleanlyOnTerminate()
+    {
+        QProcess p;
+        p.start(KELVO_BINARY, {});
+        QVERIFY(p.waitForStarted(20000));
+        QTest::qWait(1500);
+        QCOMPARE(p.state(), QProcess::Running);
+        p.terminate();
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray errors = p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"),
+                 errors.constData());
+    }
+
     // Ctrl+N: a new document in the same frame; the grids keep their content.
     void newDocumentKeepsTheGrids()
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// SIGTERM and SIGINT (a session ending, Ctrl+C in a terminal) become an
+// ordinary close of the window: state saved, destructors run, status 0.
+// The handler only writes a byte to a pipe; the event loop reads it.
+class TerminationWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    // Before the application exists, so that an early signal is kept.
+    static void installHandlers();
+
+    explicit TerminationWatcher(QObject* parent = nullptr);
+
+signals:
+    void terminationRequested();
+
+private:
+    QSocketNotifier* m_notifier = nullptr;
+};
