@@ -20,8 +20,9 @@ void DDX_Text(CDataExchange& dx, QLineEdit* field, int& value)
         return;
     }
     int read = 0;
-    if (kelvo::ReadIntField(field->text().toStdString(), read))
+    if (kelvo::ReadIntField(field->text().toStdString(), read)) {
         value = read;
-    else
+        dx.markRead(field);
+    } else
         dx.fail(field);
 }

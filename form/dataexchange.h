@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 
@@ -18,10 +19,14 @@ public:
     const bool m_bSaveAndValidate;
     bool failed() const { return m_failed; }
     void fail(QLineEdit* field);
+    // Reading: the fields whose values reached their members.
+    void markRead(QLineEdit* field) { m_read.push_back(field); }
+    const std::vector<QLineEdit*>& read() const { return m_read; }
 
 private:
     std::function<void(QLineEdit*)> m_onFailure;
     bool m_failed = false;
+    std::vector<QLineEdit*> m_read;
 };
 
 // The field written as "%d", or read by the "%d" rule from its first 63 bytes.

@@ -127,6 +127,8 @@ bool CkelvoView::UpdateData(bool saveAndValidate)
         failed->selectAll();
     });
     DoDataExchange(dx);
+    if (saveAndValidate)
+        m_readFields = dx.read();
     return !dx.failed();
 }
 

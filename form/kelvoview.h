@@ -21,6 +21,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <vector>
 
 class CDataExchange;
 class CListCtrl;
@@ -98,6 +99,8 @@ private:
     void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
     void ResizeParentToFit();
 
+    // Whether the last transfer from the fields read this one.
+    bool WasRead(const QLineEdit* field) const;
     void GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols);
     void ReadGrid(CListCtrl* grid, double** buffer);
     QString NumberText(double value) const;
@@ -128,5 +131,6 @@ private:
 
     QWidget* m_page = nullptr;
     FormControls m_controls;
+    std::vector<QLineEdit*> m_readFields;
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -39,16 +40,26 @@ double cellValue(const CListCtrl* grid, int row, int col)
 
 } // namespace
 
+// A size field that holds no integer has had its message; the operand is
+// kept rather than rebuilt from the sizes of an earlier transfer. (Another
+// field failing, such as the width, leaves the sizes freshly read.)
 void CkelvoView::OnBnClickedGen1()
 {
     UpdateData(true);
-    GenerateBlankGrid(m_list1, m_nRows1, m_nCols1);
+    if (WasRead(m_controls.rows1) && WasRead(m_controls.cols1))
+        GenerateBlankGrid(m_list1, m_nRows1, m_nCols1);
 }
 
 void CkelvoView::OnBnClickedGen2()
 {
     UpdateData(true);
-    GenerateBlankGrid(m_list2, m_nRows2, m_nCols2);
+    if (WasRead(m_controls.rows2) && WasRead(m_controls.cols2))
+        GenerateBlankGrid(m_list2, m_nRows2, m_nCols2);
+}
+
+bool CkelvoView::WasRead(const QLineEdit* field) const
+{
+    return std::find(m_readFields.begin(), m_readFields.end(), field) != m_readFields.end();
 }
 
 void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
@@ -332,11 +343,9 @@ void CkelvoView::OnBnClickedExport()
         for (int j = 0; j < cols; ++j)
             cells[i].push_back(m_listResult->GetItemText(i, j).toStdString());
     std::string path, error;
-    const std::string wanted = folder.toStdString() + "/" + name;
     if (!kelvo::WriteNewFile(folder.toStdString(), name, kelvo::ExportBytes(cells), path, error)) {
-        MessageBox(QStringLiteral("导出结果失败！无法写入文件：\n") +
-                       QString::fromStdString(wanted) + QStringLiteral("\n") +
-                       QString::fromLocal8Bit(error.c_str()),
+        MessageBox(QStringLiteral("导出结果失败！无法写入文件：\n") + QString::fromStdString(path) +
+                       QStringLiteral("\n") + QString::fromStdString(error),
                    kErrorCaption, QMessageBox::Critical);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace kelvo {
@@ -73,6 +74,28 @@ std::string ExportFileName(int year, int month, int day, int hour, int minute, i
            ".txt";
 }
 
+std::string SystemErrorText(int err)
+{
+    const std::string text = std::strerror(err);
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") == 0 ||
+        std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
+        return text;
+    const iconv_t cd = iconv_open("UTF-8", codeset);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* outPtr = out.data();
+    size_t inLeft = text.size(), outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok)
+        return text;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 bool WriteNewFile(const std::string& folder, const std::string& name, const std::string& bytes,
                   std::string& writtenPath, std::string& error)
 {
@@ -81,37 +104,38 @@ bool WriteNewFile(const std::string& folder, const std::string& name, const std:
                       ext = dot == std::string::npos ? "" : name.substr(dot);
     int fd = -1;
     std::string path;
+    const auto fail = [&](int err) {
+        error = SystemErrorText(err);
+        writtenPath = path;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+        return false;
+    };
     for (int n = 1; fd < 0; ++n) {
         path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + ext);
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && (errno != EEXIST || n >= 10000)) {
-            error = std::strerror(errno);
-            return false;
-        }
+        if (fd < 0 && (errno != EEXIST || n >= 10000))
+            return fail(errno);
     }
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR)
             continue;
-        if (w <= 0) {
-            error = std::strerror(w < 0 ? errno : ENOSPC);
-            ::close(fd);
-            ::unlink(path.c_str());
-            return false;
-        }
+        if (w <= 0)
+            return fail(w < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        error = std::strerror(errno);
-        ::close(fd);
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        const int err = errno;
         ::unlink(path.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(path.c_str());
-        return false;
+        return fail(err);
     }
     writtenPath = path;
     return true;

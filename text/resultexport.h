@@ -16,9 +16,14 @@ std::string ExportBytes(const std::vector<std::vector<std::string>>& rows);
 std::string ExportFileName(int year, int month, int day, int hour, int minute, int second);
 
 // Creates folder/name anew, never replacing a file: a taken name gets " (2)",
-// " (3)" ... before its extension. On failure no file is left and error
-// holds the system's reason.
+// " (3)" ... before its extension. writtenPath is the file written, or on
+// failure the one that could not be; then no file is left and error holds
+// the system's reason (UTF-8).
 bool WriteNewFile(const std::string& folder, const std::string& name, const std::string& bytes,
                   std::string& writtenPath, std::string& error);
+
+// The C library's message for an errno value, in UTF-8 whatever the
+// encoding of the process's locale.
+std::string SystemErrorText(int err);
 
 } // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -86,11 +87,13 @@ TEST(Export, MissingOrReadOnlyFolderFails)
     }
 }
 
-// A full disk, simulated by a file-size limit: the error is reported and no
-// partial file stays behind.
+// A full disk, simulated by a file-size limit: the error is reported, names
+// the file that failed (here the " (2)" one, the first name being taken) and
+// no partial file stays behind.
 TEST(Export, FullDiskLeavesNoFile)
 {
     TempDir dir;
+    { std::ofstream taken(dir.path() + "/r.txt"); }
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -100,11 +103,31 @@ TEST(Export, FullDiskLeavesNoFile)
         std::string path, error;
         const bool ok =
             kelvo::WriteNewFile(dir.path(), "r.txt", std::string(5000, 'x'), path, error);
-        ::_exit(!ok && !error.empty() && !fs::exists(dir.path() + "/r.txt") ? 0 : 1);
+        ::_exit(!ok && !error.empty() && path == dir.path() + "/r (2).txt" &&
+                        !fs::exists(dir.path() + "/r (2).txt")
+                    ? 0
+                    : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The system's reason reads right whatever the locale's encoding: in a
+// GB18030 locale the C library writes GB18030, which comes back as UTF-8.
+TEST(Export, ErrorTextIsUtf8InAnyLocale)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!std::setlocale(LC_ALL, "zh_CN.GB18030"))
+            ::_exit(2);
+        ::_exit(kelvo::SystemErrorText(ENOENT) == "没有那个文件或目录" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no zh_CN.GB18030 locale; 1: wrong text";
 }
 
 } // namespace

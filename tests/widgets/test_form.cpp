@@ -119,6 +119,36 @@ private slots:
         QCOMPARE(f.field(IDC_ROWS1)->text(), "-12");
     }
 
+    // A typo in a size field shows the message and keeps the operand typed by
+    // hand, instead of rebuilding it blank from the sizes read before.
+    void badSizeFieldKeepsTheOperand_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("button");
+        QTest::newRow("rows 1") << int(IDC_ROWS1) << int(IDC_GEN1);
+        QTest::newRow("columns 1") << int(IDC_COLS1) << int(IDC_GEN1);
+        QTest::newRow("rows 2") << int(IDC_ROWS2) << int(IDC_GEN2);
+        QTest::newRow("columns 2") << int(IDC_COLS2) << int(IDC_GEN2);
+    }
+    void badSizeFieldKeepsTheOperand()
+    {
+        QFETCH(int, field);
+        QFETCH(int, button);
+        ViewFixture f;
+        CListCtrlEdit* grid = button == IDC_GEN1 ? state(f.view).m_list1 : state(f.view).m_list2;
+        for (int id : {IDC_ROWS1, IDC_COLS1, IDC_ROWS2, IDC_COLS2})
+            f.field(id)->setText("2");
+        f.click(button);
+        grid->SetItemText(1, 1, "7");
+        const Rows typed = ViewFixture::texts(grid);
+        QCOMPARE(typed, (Rows{{"0", ""}, {"0", "7"}}));
+        f.field(field)->setText("abc");
+        f.click(button);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].text, "请输入一个整数。");
+        QCOMPARE(ViewFixture::texts(grid), typed);
+    }
+
     // An empty width field fails every transfer after the four sizes; the
     // command still builds its grid with the width last read.
     void emptyWidthFieldStillBuilds()

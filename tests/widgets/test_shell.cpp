@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include <csignal>
+
 class ShellTest : public QObject
 {
     Q_OBJECT
@@ -120,6 +122,19 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"),
                  errors.constData());
+    }
+
+    // A file-size limit must not kill the program with SIGXFSZ: the write
+    // fails and the export says so.
+    void fileSizeLimitDoesNotKill()
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        struct sigaction now = {};
+        sigaction(SIGXFSZ, nullptr, &now);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        app.mainFrame()->close();
     }
 
     // Ctrl+N: a new document in the same frame; the grids keep their content.
