@@ -74,6 +74,7 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     addShortcuts();
     m_frame->loadState();
     m_frame->show();
+    m_frame->keepOnScreen(); // again, now that the window frame is known
     auto* watcher = new TerminationWatcher(this);
     connect(watcher, &TerminationWatcher::terminationRequested, this, [this] {
         m_frame->close();

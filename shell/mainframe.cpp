@@ -8,8 +8,11 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLayout>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,12 +82,52 @@ void CMainFrame::updateCaption(const QString& documentTitle)
     setWindowTitle(documentTitle + QStringLiteral(" - ") + windowTitleText());
 }
 
+// The settings file is outside input: a file that does not parse, a value
+// that is not a geometry, or one that does not fit the screens leaves the
+// frame at its default placement or is clamped onto a screen.
 void CMainFrame::loadState()
 {
     QSettings settings;
-    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    if (settings.status() != QSettings::NoError) {
+        keepOnScreen();
+        return;
+    }
+    const QVariant value = settings.value(kGeometryKey);
+    const QRect fallback = geometry();
+    if (value.typeId() == QMetaType::QByteArray && !restoreGeometry(value.toByteArray()))
+        setGeometry(fallback);
+    keepOnScreen();
+}
+
+// A window no larger than the screen it is on, and wholly on it.
+void CMainFrame::keepOnScreen()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    const QRect frame = frameGeometry();
+    QScreen* best = nullptr;
+    qint64 bestArea = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    if (!best)
+        return;
+    const QRect room = best->availableGeometry();
+    const QSize decoration = frame.size() - geometry().size();
+    QSize size = geometry().size().boundedTo(room.size() - decoration);
+    size = size.expandedTo(minimumSizeHint()).boundedTo(room.size() - decoration);
+    resize(size);
+    QRect placed(frameGeometry().topLeft(), size + decoration);
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    move(placed.topLeft());
 }
 
 void CMainFrame::saveState()

@@ -24,6 +24,8 @@ public:
 
     void loadState();
     void saveState();
+    // No larger than the screen it is mostly on, and wholly on it.
+    void keepOnScreen();
 
     static QString windowTitleText();
 
@@ -34,6 +36,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
 };

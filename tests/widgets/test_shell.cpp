@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
@@ -69,6 +70,61 @@ private slots:
         QVERIFY(again.InitInstance({"kelvo"}));
         QCOMPARE(again.mainFrame()->size(), QSize(700, 500));
         again.mainFrame()->close();
+    }
+
+    // Settings are outside input: whatever the file holds, the window opens
+    // wholly on a screen and no larger than it.
+    void untrustedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: written from a geometry below
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("not a settings file") << QByteArray("\x00\xff[[[=\n\x01garbage") << QRect();
+        QTest::newRow("not a geometry")
+            << QByteArray("[Workspace]\nMainFrame\\Geometry=@ByteArray(nonsense)\n") << QRect();
+        QTest::newRow("a number") << QByteArray("[Workspace]\nMainFrame\\Geometry=42\n")
+                                  << QRect();
+        QTest::newRow("huge and far away") << QByteArray() << QRect(-30000, -30000, 32000, 32000);
+        QTest::newRow("larger than the screen") << QByteArray() << QRect(0, 0, 3840, 2160);
+        QTest::newRow("off to the right") << QByteArray() << QRect(5000, 100, 600, 400);
+    }
+    void untrustedSettings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QRect, geometry);
+        QFile::remove(settingsFile());
+        QDir().mkpath(QFileInfo(settingsFile()).path());
+        if (geometry.isNull()) {
+            QFile f(settingsFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        } else {
+            // A geometry as a window elsewhere saved it, byte for byte.
+            QWidget elsewhere;
+            elsewhere.setGeometry(geometry);
+            QByteArray saved = elsewhere.saveGeometry();
+            QDataStream out(&saved, QIODevice::ReadWrite);
+            out.setVersion(QDataStream::Qt_4_0);
+            out.skipRawData(6); // magic number and version
+            out << geometry << geometry;
+            QSettings(settingsFile(), QSettings::IniFormat)
+                .setValue("Workspace/MainFrame/Geometry", saved);
+        }
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const QRect screen = frame->screen()->availableGeometry();
+        QVERIFY2(screen.contains(frame->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                .arg(frame->frameGeometry().x())
+                                .arg(frame->frameGeometry().y())
+                                .arg(frame->frameGeometry().width())
+                                .arg(frame->frameGeometry().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        frame->close();
+        app.ExitInstance();
+        QFile::remove(settingsFile());
     }
 
     void exitFromTheApplicationMenu()
