@@ -9,7 +9,8 @@
 // Determinants are always the full permutation expansion, summed in
 // lexicographic order of the permutations; the engine behind it computes the
 // same products and sums in the same order, so every result has the bits of
-// the plain expansion. Sizes go up to PermutationEngine::kMaxSize.
+// the plain expansion. Sizes go up to PermutationEngine::kMaxSize. One
+// CMatrix may be called from several threads at once.
 class CMatrix
 {
 public:

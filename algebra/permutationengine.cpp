@@ -144,7 +144,9 @@ bool PermutationEngine::runUnits(const double* const* m, int n, const std::vecto
         }
     };
     const bool helped = m_options.threads >= 2 && n >= kHelpedFromSize && units >= 2;
+    std::unique_lock turn(m_running, std::defer_lock);
     if (helped) {
+        turn.lock();
         if (!m_helper)
             m_helper = std::make_unique<HelperThread>();
         m_helper->start(work);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kelvo {
@@ -19,6 +20,8 @@ struct EngineOptions
 
 // Computes the permutation expansion with the bits of the plain algorithm:
 // the same products, multiplied in the same order, summed in the same order.
+// One engine may be shared between threads: runs that use the helper thread
+// take turns; determinants share nothing and run side by side.
 // Sizes n go up to kMaxSize: a permutation's remaining columns are a 32-bit
 // mask (and 32! terms would never finish anyway).
 class PermutationEngine
@@ -54,6 +57,7 @@ private:
     EngineOptions m_options;
     Simd m_simd;
     const KernelSet* m_kernels;
+    std::mutex m_running; // one run of units at a time owns the helper
     std::unique_ptr<HelperThread> m_helper;
 };
 

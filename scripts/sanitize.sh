@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The whole suite, widget tests included, under AddressSanitizer (with
-# LeakSanitizer) and UndefinedBehaviorSanitizer. No report is suppressed: the
-# last run had none, in kelvo, Qt or the system.
+# The whole suite, widget tests and the program itself included, under
+# AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer; then
+# the Qt-free core under ThreadSanitizer (clang), which is where the engine's
+# helper thread and a CMatrix shared between threads are checked. No report
+# is suppressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-kelvo_install_missing
+kelvo_install_missing clang-14 libclang-rt-14-dev
 
 jobs=$(nproc)
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_BENCH=OFF \
@@ -19,4 +21,11 @@ export KELVO_ORACLE_SCALE=0.25
 status=0
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "widgets|slow" || status=1
 ctest --test-dir build-sanitize --output-on-failure -j 1 -L widgets || status=1
+
+echo "== the core under ThreadSanitizer"
+cmake -S . -B build-tsan -DKELVO_CORE_ONLY=ON -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE slow ||
+    status=1
 exit $status

@@ -1,5 +1,9 @@
 #include "oracle.h"
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 namespace {
 
 struct OracleRun
@@ -60,6 +64,45 @@ TEST(Engine, ZeroSkipKeepsSumsExact)
     EXPECT_TRUE(sameBits(skip.Determinant(a.get(), 3), want));
     EXPECT_TRUE(sameBits(plain.Determinant(b.get(), 3), want));
     EXPECT_TRUE(std::isinf(want));
+}
+
+// Two threads on one CMatrix, each asking for adjugates and inverses large
+// enough to use the helper thread, from the very first call (when the helper
+// is made) on: every answer keeps its bits, nothing races (the sanitizer
+// script runs this under ThreadSanitizer), nothing hangs.
+TEST(Engine, OneMatrixSharedBetweenThreads)
+{
+    std::mt19937_64 rng(0x7468726561647321u);
+    std::vector<literal::Matrix> inputs;
+    std::vector<literal::Matrix> adjugates;
+    for (int n : {6, 7, 6, 7}) {
+        inputs.push_back(oracle::make(oracle::Kind::Decimals, n, rng));
+        adjugates.push_back(literal::adjugate(inputs.back()));
+    }
+    std::atomic<int> wrong{0};
+    for (int fresh = 0; fresh < 100; ++fresh) {
+        CMatrix shared;
+        std::latch bothReady(2);
+        const auto ask = [&](int first) {
+            bothReady.arrive_and_wait();
+            for (int round = 0; round < 8; ++round) {
+                const size_t k = static_cast<size_t>(first + round) % inputs.size();
+                const int n = static_cast<int>(inputs[k].size());
+                MatrixBuffer src(shared, inputs[k]), dst(shared, n, n);
+                if (round % 2 == 0)
+                    shared.Adjugate(src.get(), n, dst.get());
+                else
+                    shared.DeterminantAndAdjugate(src.get(), n, dst.get());
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        wrong += !sameBits(dst.get()[i][j], adjugates[k][i][j]);
+            }
+        };
+        std::thread other(ask, 1);
+        ask(0);
+        other.join();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Engine, WidestSimdIsUsedByDefault)
