@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -65,27 +67,83 @@ void ReadGrid10x10(benchmark::State& state)
     }
 }
 
+// Peak resident memory since the last reset, in KiB.
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A block of rows x columns cells of short numbers, CR LF line ends.
+QString block(int rows, int columns)
+{
+    QString text;
+    text.reserve(qsizetype(rows) * columns * 6);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            text += QString::number(r % 97 + c % 13 * 0.5);
+            text += c + 1 < columns ? QStringLiteral("\t") : QStringLiteral("\r\n");
+        }
+    return text;
+}
+
+// Pastes the block into operand 1 as the button does; reports the time, and
+// the peak memory the paste added as a multiple of the block's UTF-8 size.
+void pasteBlock(benchmark::State& state, int rows, int columns)
+{
+    const QString text = block(rows, columns);
+    const double textKiB = text.toUtf8().size() / 1024.0;
+    QGuiApplication::clipboard()->setText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<CkelvoView>();
+        view->OnInitialUpdate();
+        view->setMessageBoxHook([](const MessageBoxRequest&) {});
+        ::malloc_trim(0); // what earlier runs freed goes back, so that growth shows
+        const long before = residentKiB();
+        resetPeak();
+        state.ResumeTiming();
+        view->OnBnClickedPaste();
+        state.PauseTiming();
+        state.counters["text_MiB"] = textKiB / 1024.0;
+        state.counters["peak_x_text"] = (peakKiB() - before) / textKiB;
+        const CListCtrlEdit* grid = view->controls().list1;
+        if (grid->GetItemCount() != rows || grid->GetColumnCount() != columns)
+            state.SkipWithError("the block was not pasted whole");
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
 void Paste100kx10(benchmark::State& state)
 {
-    QString block;
-    for (int r = 0; r < 100000; ++r) {
-        for (int c = 0; c < 10; ++c)
-            block += QString::number(r % 97 + c * 0.5) + (c < 9 ? "\t" : "\r\n");
-    }
-    const double textKiB = block.toUtf8().size() / 1024.0;
-    QGuiApplication::clipboard()->setText(block);
-    CkelvoView view;
-    view.OnInitialUpdate();
-    view.setMessageBoxHook([](const MessageBoxRequest&) {});
-    const long before = residentKiB();
-    for (auto _ : state)
-        view.OnBnClickedPaste();
-    const long after = residentKiB();
-    state.counters["text_KiB"] = textKiB;
-    state.counters["growth_x_text"] = (after - before) / textKiB;
-    const CListCtrlEdit* grid = view.controls().list1;
-    if (grid->GetItemCount() != 100000 || grid->GetColumnCount() != 10)
-        state.SkipWithError("the block was not pasted whole");
+    pasteBlock(state, 100000, 10);
+}
+
+// One line of many cells: a row copied whole from a wide sheet.
+void PasteOneLine(benchmark::State& state)
+{
+    pasteBlock(state, 1, static_cast<int>(state.range(0)));
+}
+
+void Paste1000x10000(benchmark::State& state)
+{
+    pasteBlock(state, 1000, 10000);
+}
+
+// About 100 MB of text.
+void Paste100MB(benchmark::State& state)
+{
+    pasteBlock(state, 1100000, 20);
 }
 
 } // namespace
@@ -93,6 +151,9 @@ void Paste100kx10(benchmark::State& state)
 BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PasteOneLine)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Paste1000x10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -100,8 +161,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("Goals: a 100,000 x 10 rebuild under 1 s; a 100,000 x 10 paste under 2 s, "
-                "growing memory by at most a few times the text.\n");
+    std::printf("Goals: a 100,000 x 10 rebuild under 1 s; a 100,000 x 10 paste under 2 s; one "
+                "line of 400,000 cells under 0.5 s; 1,000 x 10,000 under 2 s; a 100 MB block "
+                "with a peak under 3 x its text.\n");
     benchmark::Shutdown();
     return 0;
 }

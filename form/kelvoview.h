@@ -114,7 +114,7 @@ private:
     void DoInverse(CListCtrlEdit* grid);
     bool TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const;
 
-    void PasteIntoGrid(CListCtrlEdit* grid);
+    bool PasteIntoGrid(CListCtrlEdit* grid);
     static QString GetClipboardText();
 
     CMatrix m_matrix;
@@ -132,5 +132,6 @@ private:
     QWidget* m_page = nullptr;
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
+    int m_progressDelay = 500; // ms before a long paste shows its progress
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

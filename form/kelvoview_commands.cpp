@@ -13,10 +13,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -277,11 +277,13 @@ void CkelvoView::OnBnClickedMultiply()
 void CkelvoView::OnBnClickedPaste()
 {
     if (m_nSelMatrix == First) {
-        PasteIntoGrid(m_list1);
+        if (!PasteIntoGrid(m_list1))
+            return;
         m_nRows1 = m_list1->GetItemCount();
         m_nCols1 = m_list1->GetColumnCount();
     } else if (m_nSelMatrix == Second) {
-        PasteIntoGrid(m_list2);
+        if (!PasteIntoGrid(m_list2))
+            return;
         m_nRows2 = m_list2->GetItemCount();
         m_nCols2 = m_list2->GetColumnCount();
     }
@@ -299,28 +301,57 @@ QString CkelvoView::GetClipboardText()
     return text;
 }
 
-void CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
+// The block is cut into rows one line at a time, straight from the
+// clipboard's text, into a content built off to the side; the grid takes it
+// whole at the end. A paste that takes a while shows its progress and can be
+// cancelled: the grid and the size fields then stay as they were. False
+// when cancelled or too large to hold.
+bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
 {
     const QString text = GetClipboardText();
     UpdateData(true);
     if (text.isEmpty())
-        return;
-    const std::string bytes = text.toStdString();
-    std::optional<CListCtrl::Rebuild> rebuild;
-    int row = 0;
-    kelvo::ForEachClipboardRow(bytes, [&](const std::vector<std::string_view>& cells) {
-        const int columns = static_cast<int>(cells.size());
-        if (!rebuild) {
-            rebuild.emplace(*grid);
-            for (int i = 0; i < columns; ++i)
-                grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
+        return true;
+
+    QProgressDialog progress(QStringLiteral("正在粘贴表格数据…"), QStringLiteral("取消"), 0, 1000,
+                             this);
+    progress.setWindowTitle(QStringLiteral("粘贴"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(m_progressDelay);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+
+    CListCtrl::Content content;
+    kelvo::ClipboardRowSplitter splitter;
+    const QStringView all(text);
+    // Room for the whole block at once: growing by doubling would need the
+    // old and the new buffer at the same moment.
+    content.text.reserve(static_cast<size_t>(all.size()));
+    content.ends.reserve(static_cast<size_t>(all.count(u'\t') + all.count(u'\n') + 1));
+    QByteArray line;
+    for (qsizetype start = 0; start < all.size();) {
+        const qsizetype end = all.indexOf(u'\n', start);
+        const qsizetype stop = end < 0 ? all.size() : end;
+        line = all.mid(start, stop - start).toUtf8();
+        start = end < 0 ? all.size() : end + 1;
+        const auto& cells =
+            splitter.split(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+        if (content.rows == 0)
+            for (size_t i = 0; i < cells.size(); ++i) {
+                content.headings.push_back(QString::number(i + 1));
+                content.widths.push_back(m_nColWidth);
+            }
+        if (!content.appendRow(cells))
+            return false;
+        if (content.rows % 1024 == 0) {
+            progress.setValue(static_cast<int>(start * 1000 / all.size()));
+            if (progress.wasCanceled())
+                return false;
         }
-        grid->InsertItem(row, QString::fromUtf8(cells[0].data(), cells[0].size()));
-        for (int j = 1; j < columns; ++j)
-            if (!cells[j].empty())
-                grid->SetItemText(row, j, QString::fromUtf8(cells[j].data(), cells[j].size()));
-        ++row;
-    });
+    }
+    grid->SwapContent(content);
+    return true;
 }
 
 void CkelvoView::OnBnClickedExport()

@@ -1,13 +1,37 @@
 #include "gridmodel.h"
 
+#include <algorithm>
+#include <limits>
+
+bool GridModel::Content::appendRow(const std::vector<std::string_view>& cells)
+{
+    size_t size = 0;
+    for (std::string_view cell : cells)
+        size += cell.size();
+    if (text.size() + size > std::numeric_limits<uint32_t>::max())
+        return false;
+    for (std::string_view cell : cells) {
+        text.append(cell);
+        ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    ++rows;
+    return true;
+}
+
+size_t GridModel::Content::bytes() const
+{
+    return text.capacity() + ends.capacity() * sizeof(uint32_t) +
+           headings.size() * (sizeof(QString) + sizeof(int) + 8);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_content.rows;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
+    return parent.isValid() ? 0 : m_content.columns();
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -19,11 +43,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(m_headings.size()))
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     if (role == Qt::DisplayRole)
-        return m_headings[section];
+        return m_content.headings[section];
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
@@ -31,11 +54,13 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::removeAllRows()
 {
-    if (m_rows.empty())
+    if (m_content.rows == 0)
         return;
     if (!m_batch)
         beginRemoveRows({}, 0, rowCount() - 1);
-    m_rows.clear();
+    m_content.rows = 0;
+    m_content.text.clear();
+    m_content.ends.clear();
     if (!m_batch)
         endRemoveRows();
 }
@@ -46,26 +71,50 @@ void GridModel::removeColumnAt(int index)
         return;
     if (!m_batch)
         beginRemoveColumns({}, index, index);
-    m_headings.erase(m_headings.begin() + index);
-    for (Row& row : m_rows) {
-        const uint32_t b = row.begin(index), e = row.ends[index];
-        row.cells.erase(b, e - b);
-        row.ends.erase(row.ends.begin() + index);
-        for (size_t c = index; c < row.ends.size(); ++c)
-            row.ends[c] -= e - b;
+    Content& c = m_content;
+    const size_t columns = c.headings.size();
+    if (c.rows > 0) {
+        std::string text;
+        std::vector<uint32_t> ends;
+        text.reserve(c.text.size());
+        ends.reserve(static_cast<size_t>(c.rows) * (columns - 1));
+        for (size_t cell = 0; cell < c.ends.size(); ++cell) {
+            if (cell % columns == static_cast<size_t>(index))
+                continue;
+            text.append(c.text, c.begin(cell), c.ends[cell] - c.begin(cell));
+            ends.push_back(static_cast<uint32_t>(text.size()));
+        }
+        c.text = std::move(text);
+        c.ends = std::move(ends);
     }
+    c.headings.erase(c.headings.begin() + index);
+    c.widths.erase(c.widths.begin() + index);
     if (!m_batch)
         endRemoveColumns();
 }
 
-void GridModel::insertColumnAt(int index, const QString& heading)
+void GridModel::insertColumnAt(int index, const QString& heading, int width)
 {
     index = std::clamp(index, 0, columnCount());
     if (!m_batch)
         beginInsertColumns({}, index, index);
-    m_headings.insert(m_headings.begin() + index, heading);
-    for (Row& row : m_rows)
-        row.ends.insert(row.ends.begin() + index, row.begin(index));
+    Content& c = m_content;
+    const size_t columns = c.headings.size();
+    if (c.rows > 0) {
+        // The new cells are empty: each ends where the cell before it does.
+        std::vector<uint32_t> ends;
+        ends.reserve(static_cast<size_t>(c.rows) * (columns + 1));
+        for (size_t r = 0; r < static_cast<size_t>(c.rows); ++r)
+            for (size_t col = 0; col <= columns; ++col) {
+                if (col == static_cast<size_t>(index))
+                    ends.push_back(c.begin(r * columns + col));
+                if (col < columns)
+                    ends.push_back(c.ends[r * columns + col]);
+            }
+        c.ends = std::move(ends);
+    }
+    c.headings.insert(c.headings.begin() + index, heading);
+    c.widths.insert(c.widths.begin() + index, width);
     if (!m_batch)
         endInsertColumns();
 }
@@ -75,31 +124,35 @@ void GridModel::insertRowAt(int index, const QString& firstCell)
     index = std::clamp(index, 0, rowCount());
     if (!m_batch)
         beginInsertRows({}, index, index);
-    Row row;
-    row.ends.assign(m_headings.size(), 0);
-    m_rows.insert(m_rows.begin() + index, std::move(row));
-    if (!m_headings.empty())
-        store(index, 0, firstCell);
+    Content& c = m_content;
+    const size_t first = static_cast<size_t>(index) * c.headings.size();
+    c.ends.insert(c.ends.begin() + first, c.headings.size(), c.begin(first));
+    ++c.rows;
+    if (!c.headings.empty())
+        store(index, 0, firstCell.toUtf8().toStdString());
     if (!m_batch)
         endInsertRows();
 }
 
-void GridModel::store(int row, int column, const QString& text)
+void GridModel::store(int row, int column, std::string_view utf8)
 {
-    Row& r = m_rows[row];
-    const QByteArray utf8 = text.toUtf8();
-    const uint32_t b = r.begin(column), e = r.ends[column];
+    Content& c = m_content;
+    const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
+    const uint32_t b = c.begin(cell), e = c.ends[cell];
     const int64_t delta = static_cast<int64_t>(utf8.size()) - (e - b);
-    r.cells.replace(b, e - b, utf8.constData(), static_cast<size_t>(utf8.size()));
-    for (size_t c = column; c < r.ends.size(); ++c)
-        r.ends[c] = static_cast<uint32_t>(r.ends[c] + delta);
+    c.text.replace(b, e - b, utf8);
+    for (size_t i = cell; i < c.ends.size(); ++i)
+        c.ends[i] = static_cast<uint32_t>(c.ends[i] + delta);
 }
 
 bool GridModel::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
-    store(row, column, text);
+    const QByteArray utf8 = text.toUtf8();
+    if (m_content.text.size() + utf8.size() > std::numeric_limits<uint32_t>::max())
+        return false;
+    store(row, column, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
     if (!m_batch) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i, {Qt::DisplayRole});
@@ -111,9 +164,19 @@ QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    const Row& r = m_rows[row];
-    const uint32_t b = r.begin(column);
-    return QString::fromUtf8(r.cells.data() + b, static_cast<qsizetype>(r.ends[column] - b));
+    const Content& c = m_content;
+    const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
+    const uint32_t b = c.begin(cell);
+    return QString::fromUtf8(c.text.data() + b, static_cast<qsizetype>(c.ends[cell] - b));
+}
+
+void GridModel::swapContent(Content& other)
+{
+    if (!m_batch)
+        beginResetModel();
+    std::swap(m_content, other);
+    if (!m_batch)
+        endResetModel();
 }
 
 void GridModel::beginBatch()

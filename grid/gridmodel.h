@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The texts of a grid: rows of cells under numbered column headings. Rows
@@ -13,6 +14,28 @@ class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // A grid's whole content, apart from any view: every cell's UTF-8 text
+    // back to back, row after row, with the end of each cell, so that a
+    // pasted block costs little more memory than its text. A paste builds
+    // one off to the side and an undo step keeps one; either is swapped in
+    // at no cost.
+    struct Content
+    {
+        std::vector<QString> headings;
+        std::vector<int> widths; // per column, in pixels; -1: none set
+        int rows = 0;
+        std::string text;
+        std::vector<uint32_t> ends; // of cell (r, c) at r * columns + c
+
+        int columns() const { return static_cast<int>(headings.size()); }
+        uint32_t begin(size_t cell) const { return cell == 0 ? 0 : ends[cell - 1]; }
+        // Appends a row of exactly columns() cells. False, and nothing
+        // appended, when the text would pass 4 GiB.
+        bool appendRow(const std::vector<std::string_view>& cells);
+        // The memory the content holds, roughly.
+        size_t bytes() const;
+    };
+
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -22,10 +45,14 @@ public:
 
     void removeAllRows();
     void removeColumnAt(int index);
-    void insertColumnAt(int index, const QString& heading);
+    void insertColumnAt(int index, const QString& heading, int width);
     void insertRowAt(int index, const QString& firstCell);
     bool setText(int row, int column, const QString& text);
     QString text(int row, int column) const;
+    const std::vector<int>& widths() const { return m_content.widths; }
+
+    // Exchanges the whole content with other, told to views as one reset.
+    void swapContent(Content& other);
 
     // Between these, changes are told to views once, as a reset: rebuilding
     // a grid of many rows costs no more than filling a vector.
@@ -33,18 +60,8 @@ public:
     void endBatch();
 
 private:
-    // A row keeps its cells' UTF-8 texts back to back with their end
-    // offsets: a pasted block costs little more memory than its text.
-    struct Row
-    {
-        std::string cells;
-        std::vector<uint32_t> ends;
-        uint32_t begin(int column) const { return column == 0 ? 0 : ends[column - 1]; }
-    };
+    void store(int row, int column, std::string_view utf8);
 
-    void store(int row, int column, const QString& text);
-
-    std::vector<Row> m_rows;
-    std::vector<QString> m_headings;
+    Content m_content;
     bool m_batch = false;
 };

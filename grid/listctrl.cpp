@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
@@ -17,6 +19,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridMode
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
+    m_styleWidth = horizontalHeader()->defaultSectionSize();
+    // A column is as wide as asked, down to nothing, as a list view's is.
+    horizontalHeader()->setMinimumSectionSize(0);
 }
 
 CListCtrl::~CListCtrl() = default;
@@ -41,14 +46,12 @@ void CListCtrl::DeleteColumn(int index)
     if (index < 0 || index >= GetColumnCount())
         return;
     m_model->removeColumnAt(index);
-    m_widths.erase(m_widths.begin() + index);
 }
 
 int CListCtrl::InsertColumn(int index, const QString& heading, int width)
 {
     index = std::clamp(index, 0, GetColumnCount());
-    m_model->insertColumnAt(index, heading);
-    m_widths.insert(m_widths.begin() + index, width);
+    m_model->insertColumnAt(index, heading, width);
     if (!m_batch && width >= 0)
         setColumnWidth(index, width);
     return index;
@@ -84,11 +87,29 @@ QRect CListCtrl::GetSubItemRect(int row, int column) const
     return visualRect(m_model->index(row, column));
 }
 
+// Once per rebuild: one default size when the columns agree (a paste of
+// many columns would otherwise resize the header once per column).
 void CListCtrl::applyWidths()
 {
-    for (int c = 0; c < static_cast<int>(m_widths.size()); ++c)
-        if (m_widths[c] >= 0)
-            setColumnWidth(c, m_widths[c]);
+    const std::vector<int>& widths = m_model->widths();
+    QHeaderView* header = horizontalHeader();
+    const int first = widths.empty() ? -1 : widths.front();
+    if (std::all_of(widths.begin(), widths.end(), [first](int w) { return w == first; })) {
+        header->setDefaultSectionSize(first >= 0 ? first : m_styleWidth);
+        return;
+    }
+    header->setDefaultSectionSize(m_styleWidth);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+        if (widths[c] >= 0)
+            setColumnWidth(c, widths[c]);
+}
+
+void CListCtrl::SwapContent(Content& other)
+{
+    aboutToRebuild();
+    m_model->swapContent(other);
+    applyWidths();
+    emit contentReplaced();
 }
 
 CListCtrl::Rebuild::Rebuild(CListCtrl& grid) : m_grid(grid)
@@ -96,9 +117,7 @@ CListCtrl::Rebuild::Rebuild(CListCtrl& grid) : m_grid(grid)
     m_grid.aboutToRebuild();
     m_grid.m_model->beginBatch();
     m_grid.m_batch = true;
-    m_grid.DeleteAllItems();
-    for (int c = m_grid.GetColumnCount() - 1; c >= 0; --c)
-        m_grid.DeleteColumn(c);
+    m_grid.m_model->swapContent(m_previous);
 }
 
 CListCtrl::Rebuild::~Rebuild()
@@ -106,4 +125,5 @@ CListCtrl::Rebuild::~Rebuild()
     m_grid.m_batch = false;
     m_grid.m_model->endBatch();
     m_grid.applyWidths();
+    emit m_grid.contentReplaced();
 }

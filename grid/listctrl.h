@@ -1,10 +1,8 @@
 #pragma once
 
+#include "gridmodel.h"
+
 #include <QTableView>
-
-#include <vector>
-
-class GridModel;
 
 // A grid of texts in report view: rows are items, columns are the header's
 // items, cell (i, j) is the text of sub-item j of item i, all from 0.
@@ -12,6 +10,8 @@ class CListCtrl : public QTableView
 {
     Q_OBJECT
 public:
+    using Content = GridModel::Content;
+
     explicit CListCtrl(QWidget* parent = nullptr);
     ~CListCtrl() override;
 
@@ -29,8 +29,13 @@ public:
     int SubItemHitTest(const QPoint& point, int* column) const;
     QRect GetSubItemRect(int row, int column) const;
 
-    // Deletes all rows and columns, last column first, then batches the
-    // building that follows until the scope ends.
+    // Puts other's content in place of the grid's, and the grid's old
+    // content into other: a whole grid at the cost of a swap.
+    void SwapContent(Content& other);
+
+    // Takes the grid's content out, leaving no rows and no columns (as
+    // deleting all rows, then the columns from the last, does), then batches
+    // the building that follows until the scope ends.
     class Rebuild
     {
     public:
@@ -38,19 +43,26 @@ public:
         ~Rebuild();
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
+        // What the grid held before.
+        Content& previous() { return m_previous; }
 
     private:
         CListCtrl& m_grid;
+        Content m_previous;
     };
 
+signals:
+    // The grid's content was replaced whole (a rebuild or a swap).
+    void contentReplaced();
+
 protected:
-    // A rebuild is about to start.
+    // A rebuild or a swap is about to start.
     virtual void aboutToRebuild() {}
 
 private:
     void applyWidths();
 
     GridModel* m_model;
-    std::vector<int> m_widths; // per column; -1: none set
+    int m_styleWidth; // the header's own width for a column that sets none
     bool m_batch = false;
 };

@@ -36,7 +36,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
 };

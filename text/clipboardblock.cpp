@@ -18,37 +18,40 @@ std::string GetField(std::string_view text, std::string_view sep, int k)
     }
 }
 
+const std::vector<std::string_view>& ClipboardRowSplitter::split(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    m_cells.clear();
+    size_t cellStart = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', cellStart);
+        m_cells.push_back(
+            line.substr(cellStart, tab == std::string_view::npos ? tab : tab - cellStart));
+        if (tab == std::string_view::npos)
+            break;
+        cellStart = tab + 1;
+    }
+    if (m_first)
+        m_columns = m_cells.size();
+    m_first = false;
+    m_cells.resize(m_columns);
+    return m_cells;
+}
+
 void ForEachClipboardRow(std::string_view text,
                          const std::function<void(const std::vector<std::string_view>&)>& row)
 {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
-    std::vector<std::string_view> cells;
-    size_t columns = 0;
-    bool first = true;
+    ClipboardRowSplitter splitter;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
-        std::string_view line =
+        const std::string_view line =
             text.substr(start, end == std::string_view::npos ? end : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        cells.clear();
-        size_t cellStart = 0;
-        for (;;) {
-            const size_t tab = line.find('\t', cellStart);
-            cells.push_back(
-                line.substr(cellStart, tab == std::string_view::npos ? tab : tab - cellStart));
-            if (tab == std::string_view::npos)
-                break;
-            cellStart = tab + 1;
-        }
-        if (first)
-            columns = cells.size();
-        first = false;
-        cells.resize(columns);
-        row(cells);
+        row(splitter.split(line));
     }
 }
 

@@ -21,6 +21,22 @@ struct ClipboardBlock
     std::vector<std::vector<std::string>> rows;
 };
 
+// Cuts a block's lines into cells, one line at a time: a carriage return
+// ending the line is dropped, cells are cut at tabs, and each row is fitted
+// to the width of the first line split (extra cells dropped, missing ones
+// empty).
+class ClipboardRowSplitter
+{
+public:
+    // line: one line without its line feed. The views point into line.
+    const std::vector<std::string_view>& split(std::string_view line);
+
+private:
+    std::vector<std::string_view> m_cells;
+    size_t m_columns = 0;
+    bool m_first = true;
+};
+
 // Calls row() for each row of the block in turn, its cells fitted to the
 // width of the first row; the views point into text.
 void ForEachClipboardRow(std::string_view text,

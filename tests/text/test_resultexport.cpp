@@ -93,7 +93,9 @@ TEST(Export, MissingOrReadOnlyFolderFails)
 TEST(Export, FullDiskLeavesNoFile)
 {
     TempDir dir;
-    { std::ofstream taken(dir.path() + "/r.txt"); }
+    {
+        std::ofstream taken(dir.path() + "/r.txt");
+    }
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -122,6 +124,50 @@ private slots:
         QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
+    }
+
+    // A long paste shows its progress, the window stays alive, and 取消
+    // leaves the operand and its size fields exactly as they were.
+    void cancelledPasteChangesNothing()
+    {
+        ViewFixture f;
+        state(f.view).m_progressDelay = 0; // as if the paste were long
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"3", "4"}});
+        f.field(IDC_ROWS1)->setText("7");
+        f.field(IDC_COLS1)->setText(" 8x");
+        QString block;
+        for (int r = 0; r < 20000; ++r)
+            block += QString::number(r) + "\t1\t2\r\n";
+        setClipboard(block);
+        QString label, button, title;
+        QTimer canceller;
+        canceller.setInterval(0);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (auto* p = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                title = p->windowTitle();
+                label = p->labelText();
+                button = p->findChild<QPushButton*>()->text();
+                p->cancel();
+                canceller.stop();
+            }
+        });
+        canceller.start();
+        f.click(IDC_PASTE);
+        QCOMPARE(title, "粘贴");
+        QCOMPARE(label, "正在粘贴表格数据…");
+        QCOMPARE(button, "取消");
+        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}, {"3", "4"}}));
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "7");
+        QCOMPARE(f.field(IDC_COLS1)->text(), " 8x");
+
+        // Not cancelled, the same block arrives whole.
+        canceller.disconnect();
+        f.click(IDC_PASTE);
+        QCOMPARE(state(f.view).m_list1->GetItemCount(), 20000);
+        QCOMPARE(state(f.view).m_list1->GetItemText(19999, 0), "19999");
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "20000");
+        QCOMPARE(f.field(IDC_COLS1)->text(), "3");
+        QVERIFY(unexpectedDialogs().isEmpty());
     }
 
     void pasteIntoOperandTwo()

@@ -81,8 +81,7 @@ private slots:
         QTest::newRow("not a settings file") << QByteArray("\x00\xff[[[=\n\x01garbage") << QRect();
         QTest::newRow("not a geometry")
             << QByteArray("[Workspace]\nMainFrame\\Geometry=@ByteArray(nonsense)\n") << QRect();
-        QTest::newRow("a number") << QByteArray("[Workspace]\nMainFrame\\Geometry=42\n")
-                                  << QRect();
+        QTest::newRow("a number") << QByteArray("[Workspace]\nMainFrame\\Geometry=42\n") << QRect();
         QTest::newRow("huge and far away") << QByteArray() << QRect(-30000, -30000, 32000, 32000);
         QTest::newRow("larger than the screen") << QByteArray() << QRect(0, 0, 3840, 2160);
         QTest::newRow("off to the right") << QByteArray() << QRect(5000, 100, 600, 400);
