@@ -3,8 +3,10 @@
 #include "aquapalette.h"
 #include "dataexchange.h"
 #include "formlayout.h"
+#include "gridundo.h"
 #include "listctrledit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QUndoStack>
 #include <QUrl>
 
 // The buttons' icons live in this static library.
@@ -47,6 +50,7 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     m_list2 = m_controls.list2;
     m_listResult = m_controls.listResult;
     connectMessageMap();
+    setUpUndo();
     qApp->installEventFilter(this);
 }
 
@@ -83,6 +87,29 @@ void CkelvoView::connectMessageMap()
     connect(c.dataType, &QComboBox::activated, this, &CkelvoView::OnCbnSelchangeDataType);
     click(c.paste, &CkelvoView::OnBnClickedPaste);
     click(c.homepage, &CkelvoView::OnBnClickedHomepage);
+}
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the form; a
+// focused text field keeps these keys for its own text.
+void CkelvoView::setUpUndo()
+{
+    m_undoStack = new QUndoStack(this);
+    const auto add = [this](const QList<QKeySequence>& keys, void (CkelvoView::*slot)()) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CkelvoView::Undo);
+    add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        &CkelvoView::Redo);
+    for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
+        connect(grid, &CListCtrlEdit::textStored, this,
+                [this, grid](int row, int column, const QString& before) {
+                    m_undoStack->push(new EditCellStep(grid, row, column, before));
+                    LimitUndoMemory();
+                });
 }
 
 void CkelvoView::OnInitialUpdate()

@@ -15,6 +15,7 @@
 // calculation. shell/ puts the view into the main frame with its ribbon.
 
 #include "formlayout.h"
+#include "listctrl.h"
 #include "matrix.h"
 
 #include <QMessageBox>
@@ -28,6 +29,7 @@ class CListCtrl;
 class CListCtrlEdit;
 class QLineEdit;
 class CkelvoViewAccess;
+class QUndoStack;
 
 // What a message box showed; every box of the view goes through
 // CkelvoView::MessageBox.
@@ -95,6 +97,7 @@ private:
     friend class CkelvoViewAccess;
 
     void connectMessageMap();
+    void setUpUndo();
     void DoDataExchange(CDataExchange& dx);
     void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
     void ResizeParentToFit();
@@ -115,6 +118,14 @@ private:
     bool TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const;
 
     bool PasteIntoGrid(CListCtrlEdit* grid);
+
+    // Undo: every change to a grid is one step; the size fields follow an
+    // operand's grid when a step is undone or redone.
+    void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous);
+    void FollowSizes(CListCtrlEdit* grid);
+    void LimitUndoMemory();
+    void Undo();
+    void Redo();
     static QString GetClipboardText();
 
     CMatrix m_matrix;
@@ -133,5 +144,6 @@ private:
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
     int m_progressDelay = 500; // ms before a long paste shows its progress
+    QUndoStack* m_undoStack = nullptr;
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

@@ -3,6 +3,7 @@
 
 #include "clipboardblock.h"
 #include "formlayout.h"
+#include "gridundo.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "matrixbuffer.h"
@@ -13,8 +14,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -69,11 +72,16 @@ void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
                    QMessageBox::Information);
         return;
     }
-    CListCtrl::Rebuild rebuild(*grid);
-    for (int i = 0; i < cols; ++i)
-        grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
-    for (int r = 0; r < rows; ++r)
-        grid->InsertItem(r, QStringLiteral("0"));
+    CListCtrl::Content previous;
+    {
+        CListCtrl::Rebuild rebuild(*grid);
+        for (int i = 0; i < cols; ++i)
+            grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
+        for (int r = 0; r < rows; ++r)
+            grid->InsertItem(r, QStringLiteral("0"));
+        previous = std::move(rebuild.previous());
+    }
+    PushGridChange(grid, std::move(previous));
 }
 
 void CkelvoView::ReadGrid(CListCtrl* grid, double** buffer)
@@ -94,18 +102,23 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
 {
     if (rows < 1 || cols < 1 || buffer == nullptr)
         return;
+    CListCtrl::Content previous;
     {
         CListCtrl::Rebuild clear(*m_listResult);
+        previous = std::move(clear.previous());
     }
     UpdateData(true);
-    CListCtrl::Rebuild rebuild(*m_listResult);
-    for (int j = 0; j < cols; ++j)
-        m_listResult->InsertColumn(j, QString::number(j + 1), m_nColWidth);
-    for (int r = 0; r < rows; ++r) {
-        m_listResult->InsertItem(r, NumberText(buffer[r][0]));
-        for (int c = 1; c < cols; ++c)
-            m_listResult->SetItemText(r, c, NumberText(buffer[r][c]));
+    {
+        CListCtrl::Rebuild rebuild(*m_listResult);
+        for (int j = 0; j < cols; ++j)
+            m_listResult->InsertColumn(j, QString::number(j + 1), m_nColWidth);
+        for (int r = 0; r < rows; ++r) {
+            m_listResult->InsertItem(r, NumberText(buffer[r][0]));
+            for (int c = 1; c < cols; ++c)
+                m_listResult->SetItemText(r, c, NumberText(buffer[r][c]));
+        }
     }
+    PushGridChange(m_listResult, std::move(previous));
 }
 
 // What a cell shows is what a command computes with.
@@ -351,7 +364,63 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
         }
     }
     grid->SwapContent(content);
+    PushGridChange(grid, std::move(content));
     return true;
+}
+
+void CkelvoView::PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous)
+{
+    m_undoStack->push(
+        new ReplaceGridStep(grid, std::move(previous), [this, grid] { FollowSizes(grid); }));
+    LimitUndoMemory();
+}
+
+// An operand's size fields show its grid's size again after an undo or redo.
+void CkelvoView::FollowSizes(CListCtrlEdit* grid)
+{
+    if (grid == m_list1) {
+        m_nRows1 = grid->GetItemCount();
+        m_nCols1 = grid->GetColumnCount();
+        m_controls.rows1->setText(QString::number(m_nRows1));
+        m_controls.cols1->setText(QString::number(m_nCols1));
+    } else if (grid == m_list2) {
+        m_nRows2 = grid->GetItemCount();
+        m_nCols2 = grid->GetColumnCount();
+        m_controls.rows2->setText(QString::number(m_nRows2));
+        m_controls.cols2->setText(QString::number(m_nCols2));
+    }
+}
+
+// The history keeps about 64 MiB of grid text; the oldest steps beyond that
+// let go of what they keep and are dropped when undo reaches them.
+void CkelvoView::LimitUndoMemory()
+{
+    constexpr size_t kBudget = size_t(64) << 20;
+    size_t kept = 0;
+    for (int i = m_undoStack->index() - 1; i >= 0; --i) {
+        auto* step = static_cast<GridUndoStep*>(const_cast<QUndoCommand*>(m_undoStack->command(i)));
+        kept += step->bytes();
+        if (kept > kBudget)
+            step->release();
+    }
+}
+
+void CkelvoView::Undo()
+{
+    CommitOpenEdits();
+    // A released step goes without changing anything, and the next one with it.
+    while (m_undoStack->canUndo()) {
+        const bool released = m_undoStack->command(m_undoStack->index() - 1)->isObsolete();
+        m_undoStack->undo();
+        if (!released)
+            break;
+    }
+}
+
+void CkelvoView::Redo()
+{
+    CommitOpenEdits();
+    m_undoStack->redo();
 }
 
 void CkelvoView::OnBnClickedExport()

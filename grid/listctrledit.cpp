@@ -82,7 +82,9 @@ void CListCtrlEdit::aboutToRebuild()
 
 void CListCtrlEdit::store()
 {
-    SetItemText(m_nItem, m_nSubItem, m_edit->text());
+    const QString before = GetItemText(m_nItem, m_nSubItem);
+    if (SetItemText(m_nItem, m_nSubItem, m_edit->text()))
+        emit textStored(m_nItem, m_nSubItem, before);
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new CellEditedEvent(m_nItem, m_nSubItem, this));
 }

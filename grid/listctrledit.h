@@ -48,6 +48,10 @@ public:
     // a command reads.
     void CommitEdit();
 
+signals:
+    // The editor stored its text in the cell, which held before.
+    void textStored(int row, int column, const QString& before);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "listctrl.h"
+
+#include <QUndoCommand>
+
+#include <functional>
+#include <utility>
+
+// Undo steps of the grids. Each is pushed after its change has been made, so
+// its first redo does nothing; undo and redo then swap what the step keeps
+// with what the grid holds. after() runs after every swap (the size fields
+// follow their grid).
+class GridUndoStep : public QUndoCommand
+{
+public:
+    // The memory the step keeps, roughly.
+    virtual size_t bytes() const = 0;
+    // Lets go of what the step keeps; it can no longer be undone.
+    virtual void release() = 0;
+};
+
+// A whole grid replaced: a blank grid, a result, a paste.
+class ReplaceGridStep : public GridUndoStep
+{
+public:
+    ReplaceGridStep(CListCtrl* grid, CListCtrl::Content previous, std::function<void()> after);
+    void undo() override { swap(); }
+    void redo() override;
+    size_t bytes() const override { return m_other.bytes(); }
+    void release() override;
+
+private:
+    void swap();
+
+    CListCtrl* m_grid;
+    CListCtrl::Content m_other;
+    std::function<void()> m_after;
+    bool m_done = true;
+};
+
+// One cell's text stored by the editor.
+class EditCellStep : public GridUndoStep
+{
+public:
+    EditCellStep(CListCtrl* grid, int row, int column, QString previous);
+    void undo() override { swap(); }
+    void redo() override;
+    size_t bytes() const override { return sizeof(*this) + size_t(m_other.size()) * 2; }
+    void release() override;
+
+private:
+    void swap();
+
+    CListCtrl* m_grid;
+    int m_row, m_column;
+    QString m_other;
+    bool m_done = true;
+};

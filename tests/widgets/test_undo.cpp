@@ -1,0 +1,136 @@
+#include "testmain.h"
+
+#include <QClipboard>
+
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) take back and redo every change to a
+// grid; an operand's size fields follow its grid.
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+    static void undo(QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }
+    static void redo(QWidget* w) { QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier); }
+    static void redoShifted(QWidget* w)
+    {
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    static QStringList sizes(ViewFixture& f, int rows, int cols)
+    {
+        return {f.field(rows)->text(), f.field(cols)->text()};
+    }
+
+private slots:
+    void blankGridPasteAndResult()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* one = state(f.view).m_list1;
+        ViewFixture::setGrid(one, {{"1", "2"}, {"3", "4"}});
+        const Rows typed = ViewFixture::texts(one);
+        one->setFocus();
+
+        // A stray blank grid wipes the operand; Ctrl+Z brings it back.
+        f.field(IDC_ROWS1)->setText("3");
+        f.field(IDC_COLS1)->setText("1");
+        f.click(IDC_GEN1);
+        QCOMPARE(one->GetItemCount(), 3);
+        one->setFocus();
+        undo(one);
+        QCOMPARE(ViewFixture::texts(one), typed);
+        QCOMPARE(sizes(f, IDC_ROWS1, IDC_COLS1), (QStringList{"2", "2"}));
+        redo(one);
+        QCOMPARE(ViewFixture::texts(one), (Rows{{"0"}, {"0"}, {"0"}}));
+        QCOMPARE(sizes(f, IDC_ROWS1, IDC_COLS1), (QStringList{"3", "1"}));
+        undo(one);
+
+        // A paste without tabs replaces the operand with one column.
+        QGuiApplication::clipboard()->setText("5\n6\n");
+        f.click(IDC_PASTE);
+        QCOMPARE(ViewFixture::texts(one), (Rows{{"5"}, {"6"}}));
+        one->setFocus();
+        undo(one);
+        QCOMPARE(ViewFixture::texts(one), typed);
+        QCOMPARE(sizes(f, IDC_ROWS1, IDC_COLS1), (QStringList{"2", "2"}));
+        redoShifted(one);
+        QCOMPARE(ViewFixture::texts(one), (Rows{{"5"}, {"6"}}));
+        undo(one);
+
+        // A command's result replaces the one before.
+        f.click(IDC_TRANSPOSE);
+        const Rows first = ViewFixture::texts(state(f.view).m_listResult);
+        QCOMPARE(first, (Rows{{"1", "3"}, {"2", "4"}}));
+        f.click(IDC_ADD);
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), first); // no operand 2: refused
+        ViewFixture::setGrid(state(f.view).m_list2, {{"1", "1"}, {"1", "1"}});
+        f.click(IDC_ADD);
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"2", "3"}, {"4", "5"}}));
+        one->setFocus();
+        undo(one);
+        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), first);
+        undo(one);
+        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 0);
+        // The silently refused sum added no step, and the undone paste was
+        // dropped by the first result: nothing older is left to undo.
+        QVERIFY(f.boxes.empty());
+        undo(one);
+        QCOMPARE(ViewFixture::texts(one), typed);
+        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 0);
+    }
+
+    void cellEdit()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* one = state(f.view).m_list1;
+        ViewFixture::setGrid(one, {{"1", "2"}, {"3", "4"}});
+        const QPoint p = one->GetSubItemRect(1, 0).center();
+        QTest::mouseClick(one->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(one->viewport(), Qt::LeftButton, {}, p);
+        QTest::keyClicks(one->editor(), "42");
+        // In the open editor Ctrl+Z is the editor's own.
+        QTest::keyClick(one->editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(one->GetItemText(1, 0), "3");
+        QTest::keyClicks(one->editor(), "7");
+        QTest::keyClick(one->editor(), Qt::Key_Return);
+        const QString stored = one->GetItemText(1, 0);
+        QVERIFY(stored != "3");
+        undo(one);
+        QCOMPARE(one->GetItemText(1, 0), "3");
+        redo(one);
+        QCOMPARE(one->GetItemText(1, 0), stored);
+    }
+
+    // The history keeps a bounded amount of grid text: the oldest steps are
+    // let go, the newest still undo.
+    void historyIsBounded()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* one = state(f.view).m_list1;
+        // Blocks of 16 MiB of text (25 MiB as a grid): the steps that keep two
+        // of them fit the 64 MiB budget, three do not.
+        const QString row = QString("1234567\t").repeated(127) + "1234567\n";
+        QStringList blocks;
+        for (QChar first : {u'a', u'b', u'c', u'd'}) {
+            QString block = first + row.repeated(16 * 1024);
+            blocks << block;
+        }
+        for (const QString& block : blocks) {
+            QGuiApplication::clipboard()->setText(block);
+            f.click(IDC_PASTE);
+        }
+        QCOMPARE(one->GetItemText(0, 0), "d1234567");
+        one->setFocus();
+        undo(one);
+        QCOMPARE(one->GetItemText(0, 0), "c1234567");
+        undo(one);
+        QCOMPARE(one->GetItemText(0, 0), "b1234567");
+        // The grids before "b" were let go: undo can go no further back.
+        undo(one);
+        undo(one);
+        QCOMPARE(one->GetItemText(0, 0), "b1234567");
+    }
+};
+
+KELVO_TEST_MAIN(UndoTest)
+#include "test_undo.moc"
