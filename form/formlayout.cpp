@@ -93,7 +93,7 @@ public:
     {
         auto* r = new QRadioButton(caption(K::Radio), m_page);
         r->setAutoExclusive(true); // the two radio buttons form one group
-        r->setFocusPolicy(Qt::NoFocus);
+        r->setFocusPolicy(Qt::ClickFocus); // out of the Tab chain, focused by a click
         return place(r);
     }
     QPushButton* button()
@@ -188,5 +188,28 @@ FormControls FormLayout::build(QWidget* page) const
     c.contact = b.label();
     c.thanks = b.label();
     c.homepage = b.button();
+    nameForAssistiveTechnology(c);
     return c;
+}
+
+// Names for screen readers where no caption names the control, and a word
+// on how to use it.
+void FormLayout::nameForAssistiveTechnology(FormControls& c)
+{
+    const auto name = [](QWidget* w, const char* name, const char* description) {
+        w->setAccessibleName(QString::fromUtf8(name));
+        w->setAccessibleDescription(QString::fromUtf8(description));
+    };
+    name(c.rows1, "矩阵1 行数", "1 到 10，按回车生成矩阵1");
+    name(c.cols1, "矩阵1 列数", "1 到 10，按回车生成矩阵1");
+    name(c.rows2, "矩阵2 行数", "1 到 10，按回车生成矩阵2");
+    name(c.cols2, "矩阵2 列数", "1 到 10，按回车生成矩阵2");
+    name(c.colWidth, "列宽", "表格列宽，以像素计");
+    const char* cells = "方向键选择单元格，F2 或直接输入开始编辑，Delete 清空";
+    name(c.list1, "矩阵1", cells);
+    name(c.list2, "矩阵2", cells);
+    name(c.listResult, "结果矩阵", cells);
+    name(c.dataType, "数据类型", "整数或小数");
+    name(c.radio1, "矩阵1", "单矩阵运算和粘贴作用于矩阵1（Alt+1）");
+    name(c.radio2, "矩阵2", "单矩阵运算和粘贴作用于矩阵2（Alt+2）");
 }

@@ -104,5 +104,7 @@ public:
     FormControls build(QWidget* page) const;
 
 private:
+    static void nameForAssistiveTechnology(FormControls& controls);
+
     DialogUnits m_units;
 };

@@ -26,26 +26,36 @@ void ReplaceGridStep::release()
     setObsolete(true);
 }
 
-EditCellStep::EditCellStep(CListCtrl* grid, int row, int column, QString previous)
-    : m_grid(grid), m_row(row), m_column(column), m_other(std::move(previous))
+EditCellsStep::EditCellsStep(CListCtrlEdit* grid, QList<CListCtrlEdit::StoredCell> previous)
+    : m_grid(grid), m_other(std::move(previous))
 {
 }
 
-void EditCellStep::redo()
+void EditCellsStep::redo()
 {
     if (std::exchange(m_done, false))
         return;
     swap();
 }
 
-void EditCellStep::swap()
+void EditCellsStep::swap()
 {
-    const QString now = m_grid->GetItemText(m_row, m_column);
-    m_grid->SetItemText(m_row, m_column, m_other);
-    m_other = now;
+    for (CListCtrlEdit::StoredCell& cell : m_other) {
+        const QString now = m_grid->GetItemText(cell.row, cell.column);
+        m_grid->SetItemText(cell.row, cell.column, cell.before);
+        cell.before = now;
+    }
 }
 
-void EditCellStep::release()
+size_t EditCellsStep::bytes() const
+{
+    size_t bytes = sizeof(*this);
+    for (const CListCtrlEdit::StoredCell& cell : m_other)
+        bytes += sizeof(cell) + size_t(cell.before.size()) * 2;
+    return bytes;
+}
+
+void EditCellsStep::release()
 {
     m_other.clear();
     setObsolete(true);

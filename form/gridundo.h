@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listctrl.h"
+#include "listctrledit.h"
 
 #include <QUndoCommand>
 
@@ -39,21 +39,20 @@ private:
     bool m_done = true;
 };
 
-// One cell's text stored by the editor.
-class EditCellStep : public GridUndoStep
+// Cell texts stored by the editor or emptied by Delete.
+class EditCellsStep : public GridUndoStep
 {
 public:
-    EditCellStep(CListCtrl* grid, int row, int column, QString previous);
+    EditCellsStep(CListCtrlEdit* grid, QList<CListCtrlEdit::StoredCell> previous);
     void undo() override { swap(); }
     void redo() override;
-    size_t bytes() const override { return sizeof(*this) + size_t(m_other.size()) * 2; }
+    size_t bytes() const override;
     void release() override;
 
 private:
     void swap();
 
-    CListCtrl* m_grid;
-    int m_row, m_column;
-    QString m_other;
+    CListCtrlEdit* m_grid;
+    QList<CListCtrlEdit::StoredCell> m_other;
     bool m_done = true;
 };

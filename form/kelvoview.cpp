@@ -50,6 +50,7 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     m_list2 = m_controls.list2;
     m_listResult = m_controls.listResult;
     connectMessageMap();
+    setUpKeys();
     setUpUndo();
     qApp->installEventFilter(this);
 }
@@ -89,6 +90,27 @@ void CkelvoView::connectMessageMap()
     click(c.homepage, &CkelvoView::OnBnClickedHomepage);
 }
 
+// Keys beyond the captions: Enter in a size field lays out that operand's
+// blank grid; Alt+1 and Alt+2 choose the operand.
+void CkelvoView::setUpKeys()
+{
+    const FormControls& c = m_controls;
+    setFocusPolicy(Qt::NoFocus); // the scroll area itself is no stop of the Tab chain
+    for (QLineEdit* field : {c.rows1, c.cols1})
+        connect(field, &QLineEdit::returnPressed, this, &CkelvoView::OnBnClickedGen1);
+    for (QLineEdit* field : {c.rows2, c.cols2})
+        connect(field, &QLineEdit::returnPressed, this, &CkelvoView::OnBnClickedGen2);
+    const auto choose = [this](QKeySequence keys, QRadioButton* radio) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, radio, &QAbstractButton::click);
+        addAction(action);
+    };
+    choose(QKeySequence(Qt::ALT | Qt::Key_1), c.radio1);
+    choose(QKeySequence(Qt::ALT | Qt::Key_2), c.radio2);
+}
+
 // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the form; a
 // focused text field keeps these keys for its own text.
 void CkelvoView::setUpUndo()
@@ -105,9 +127,9 @@ void CkelvoView::setUpUndo()
     add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         &CkelvoView::Redo);
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
-        connect(grid, &CListCtrlEdit::textStored, this,
-                [this, grid](int row, int column, const QString& before) {
-                    m_undoStack->push(new EditCellStep(grid, row, column, before));
+        connect(grid, &CListCtrlEdit::textsStored, this,
+                [this, grid](const QList<CListCtrlEdit::StoredCell>& cells) {
+                    m_undoStack->push(new EditCellsStep(grid, cells));
                     LimitUndoMemory();
                 });
 }
@@ -128,6 +150,8 @@ void CkelvoView::OnInitialUpdate()
         combo->addItem(QStringLiteral("小数"));
     }
     combo->setCurrentIndex(m_nDataType == Decimal ? 1 : 0);
+    // The keyboard starts at the form's first stop, as a dialog's does.
+    m_controls.rows1->setFocus(Qt::OtherFocusReason);
 }
 
 void CkelvoView::ResizeParentToFit()

@@ -97,6 +97,7 @@ private:
     friend class CkelvoViewAccess;
 
     void connectMessageMap();
+    void setUpKeys();
     void setUpUndo();
     void DoDataExchange(CDataExchange& dx);
     void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);

@@ -1,13 +1,46 @@
 #include "listctrledit.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-CListCtrlEdit::CListCtrlEdit(QWidget* parent) : CListCtrl(parent) {}
+#include <limits>
+#include <set>
+
+CListCtrlEdit::CListCtrlEdit(QWidget* parent) : CListCtrl(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
 
 CListCtrlEdit::~CListCtrlEdit() = default;
+
+void CListCtrlEdit::openEditor(int row, int column, const QString& text, bool selectAll)
+{
+    m_nItem = row;
+    m_nSubItem = column;
+    if (!m_edit) {
+        m_edit = new QLineEdit(viewport());
+        m_edit->setObjectName(QStringLiteral("cellEditor"));
+        m_edit->setAccessibleName(QStringLiteral("单元格"));
+        // A cell holds any text; opening and storing it must not cut it.
+        m_edit->setMaxLength(std::numeric_limits<int>::max());
+        m_edit->hide();
+        m_edit->setGeometry(0, 0, 100, 20);
+        m_edit->setFont(font());
+        m_edit->installEventFilter(this);
+    }
+    m_edit->setText(text);
+    m_edit->setGeometry(GetSubItemRect(row, column));
+    m_edit->show();
+    if (selectAll)
+        m_edit->selectAll();
+    else
+        m_edit->end(false);
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
 
 void CListCtrlEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -15,29 +48,18 @@ void CListCtrlEdit::mouseDoubleClickEvent(QMouseEvent* event)
     const int row = event->button() == Qt::LeftButton
                         ? SubItemHitTest(event->position().toPoint(), &column)
                         : -1;
-    if (row >= 0 && column >= 0) {
-        m_nItem = row;
-        m_nSubItem = column;
-        if (!m_edit) {
-            m_edit = new QLineEdit(viewport());
-            m_edit->setObjectName(QStringLiteral("cellEditor"));
-            m_edit->hide();
-            m_edit->setGeometry(0, 0, 100, 20);
-            m_edit->setFont(font());
-            m_edit->installEventFilter(this);
-        }
-        m_edit->setText(GetItemText(row, column));
-        m_edit->setGeometry(GetSubItemRect(row, column));
-        m_edit->show();
-        m_edit->selectAll();
-        m_edit->setFocus(Qt::MouseFocusReason);
-    }
+    if (row >= 0 && column >= 0)
+        openEditor(row, column, GetItemText(row, column), true);
+    // When the two presses hit different cells the view handles the second
+    // as a press; that press must not end the edit just opened.
+    m_inDoubleClick = true;
     CListCtrl::mouseDoubleClickEvent(event);
+    m_inDoubleClick = false;
 }
 
 void CListCtrlEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !m_inDoubleClick) {
         if (m_edit) {
             m_edit->hide();
             if (m_nItem != -1)
@@ -48,22 +70,107 @@ void CListCtrlEdit::mousePressEvent(QMouseEvent* event)
     CListCtrl::mousePressEvent(event);
 }
 
+void CListCtrlEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (current.isValid() && !isEditing()) {
+        if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier) {
+            openEditor(current.row(), current.column(), GetItemText(current.row(), current.column()),
+                       true);
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+            emptySelectedCells();
+            return;
+        }
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.front().isPrint() &&
+            !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            openEditor(current.row(), current.column(), typed, false);
+            return;
+        }
+    }
+    CListCtrl::keyPressEvent(event);
+}
+
+// A character from an input method starts an edit as a typed one does.
+void CListCtrlEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !isEditing() && !event->commitString().isEmpty()) {
+        openEditor(current.row(), current.column(), event->commitString(), false);
+        event->accept();
+        return;
+    }
+    CListCtrl::inputMethodEvent(event);
+}
+
 bool CListCtrlEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Plain key presses only; Shift or Control may be held, Alt not.
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !alt) {
+            const int row = m_nItem, column = m_nSubItem;
             if (m_nItem != -1)
                 store();
             endEdit();
+            if (row != -1)
+                moveCurrent(row + 1, column);
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (key->key() == Qt::Key_Escape && !alt) {
             endEdit();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_nItem != -1) {
+            const int row = m_nItem, column = m_nSubItem;
+            store();
+            endEdit();
+            const int step = key->key() == Qt::Key_Tab ? 1 : -1;
+            const int columns = GetColumnCount();
+            const int cell = row * columns + column + step;
+            if (cell >= 0 && cell < GetItemCount() * columns)
+                moveCurrent(cell / columns, cell % columns);
             return true;
         }
     }
     return CListCtrl::eventFilter(watched, event);
+}
+
+void CListCtrlEdit::moveCurrent(int row, int column)
+{
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount())
+        return;
+    setCurrentIndex(model()->index(row, column));
+}
+
+// The cells of every selected row, or the current cell alone when only its
+// row is selected.
+void CListCtrlEdit::emptySelectedCells()
+{
+    std::set<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows.insert(i.row());
+    const QModelIndex current = currentIndex();
+    QList<StoredCell> stored;
+    const auto empty = [&](int row, int column) {
+        const QString before = GetItemText(row, column);
+        if (!before.isEmpty() && SetItemText(row, column, QString()))
+            stored.push_back({row, column, before});
+    };
+    if (rows.size() <= 1) {
+        if (current.isValid())
+            empty(current.row(), current.column());
+    } else {
+        for (int row : rows)
+            for (int column = 0; column < GetColumnCount(); ++column)
+                empty(row, column);
+    }
+    if (!stored.isEmpty())
+        emit textsStored(stored);
 }
 
 void CListCtrlEdit::CommitEdit()
@@ -84,7 +191,7 @@ void CListCtrlEdit::store()
 {
     const QString before = GetItemText(m_nItem, m_nSubItem);
     if (SetItemText(m_nItem, m_nSubItem, m_edit->text()))
-        emit textStored(m_nItem, m_nSubItem, before);
+        emit textsStored({{m_nItem, m_nSubItem, before}});
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new CellEditedEvent(m_nItem, m_nSubItem, this));
 }

@@ -3,6 +3,7 @@
 #include "listctrl.h"
 
 #include <QEvent>
+#include <QList>
 #include <QPointer>
 
 class QLineEdit;
@@ -35,10 +36,24 @@ private:
 // A grid whose cells are edited in place: a double click lays an editor over
 // the cell; Enter or a click elsewhere in the grid stores the text as typed,
 // Esc throws it away. Losing the focus does not end an edit.
+//
+// From the keyboard, as in a spreadsheet: the arrows, Home, End and the page
+// keys move the current cell; F2 edits it; typing starts an edit with what
+// was typed; Delete empties the selected cells. In the editor, Enter stores
+// and moves down, Tab and Shift+Tab store and move to the next or previous
+// cell.
 class CListCtrlEdit : public CListCtrl
 {
     Q_OBJECT
 public:
+    // A cell's text before a store changed it.
+    struct StoredCell
+    {
+        int row;
+        int column;
+        QString before;
+    };
+
     explicit CListCtrlEdit(QWidget* parent = nullptr);
     ~CListCtrlEdit() override;
 
@@ -49,21 +64,27 @@ public:
     void CommitEdit();
 
 signals:
-    // The editor stored its text in the cell, which held before.
-    void textStored(int row, int column, const QString& before);
+    // Cells took new texts from the editor or from Delete.
+    void textsStored(const QList<CListCtrlEdit::StoredCell>& cells);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A rebuilt grid is a new grid: an edit begun in the old one ends unsaved.
     void aboutToRebuild() override;
 
 private:
+    void openEditor(int row, int column, const QString& text, bool selectAll);
     void store();
     void endEdit();
+    void moveCurrent(int row, int column);
+    void emptySelectedCells();
 
     QLineEdit* m_edit = nullptr;
     int m_nItem = -1;
     int m_nSubItem = -1;
+    bool m_inDoubleClick = false;
 };

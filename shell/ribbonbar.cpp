@@ -54,10 +54,15 @@ CMFCRibbonBar::CMFCRibbonBar(QWidget* parent) : QWidget(parent)
     m_mainButton->setIconSize(QSize(26, 26));
     m_mainButton->setAutoRaise(true);
     m_mainButton->setPopupMode(QToolButton::InstantPopup);
+    // The ribbon stays out of the Tab chain: the keyboard belongs to the form.
+    m_mainButton->setFocusPolicy(Qt::NoFocus);
+    m_mainButton->setAccessibleName(QStringLiteral("应用程序菜单"));
     m_qatExit = new QToolButton(this);
     m_qatExit->setObjectName(QStringLiteral("QAT_Exit"));
     m_qatExit->setText(QStringLiteral("退出"));
     m_qatExit->setAutoRaise(true);
+    m_qatExit->setFocusPolicy(Qt::NoFocus);
+    m_qatExit->setAccessibleName(QStringLiteral("退出"));
     connect(m_qatExit, &QToolButton::clicked, this, &CMFCRibbonBar::exitRequested);
     qat->addWidget(m_mainButton);
     qat->addWidget(m_qatExit);

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QHeaderView>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -29,6 +30,13 @@ public:
 class GridTest : public QObject
 {
     Q_OBJECT
+
+    // Keys as a user types them: each to whatever has the focus.
+    static void type(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
 
     QPoint cellCenter(CListCtrl* grid, int row, int col)
     {
@@ -137,6 +145,117 @@ private slots:
         const QPoint below(5, grid->viewport()->height() - 3);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, below);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, below);
+        QVERIFY(!grid->isEditing());
+    }
+
+    // A double click whose two presses land in different cells opens the
+    // editor on the second cell, and stores and posts nothing.
+    void doubleClickAcrossARowBorder()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* grid = state(f.view).m_list1;
+        ViewFixture::setGrid(grid, {{"1", "2"}, {"3", "4"}});
+        EditedSpy spy;
+        grid->parentWidget()->installEventFilter(&spy);
+        const QRect upper = grid->GetSubItemRect(0, 0), lower = grid->GetSubItemRect(1, 0);
+        const QPoint first(upper.center().x(), upper.bottom() - 1);
+        const QPoint second(lower.center().x(), lower.top() + 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(grid->isEditing());
+        QVERIFY(grid->editor()->isVisible());
+        QCOMPARE(grid->editor()->geometry(), lower);
+        QCOMPARE(grid->editor()->text(), "3");
+        QCoreApplication::processEvents();
+        QVERIFY(spy.seen.isEmpty());
+    }
+
+    // Opening and storing a cell leaves any text as it was, however long.
+    void longCellSurvivesAnEdit()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* grid = state(f.view).m_list1;
+        const QString longText = QString(32767, u' ') + "5";
+        ViewFixture::setGrid(grid, {{longText}});
+        doubleClick(grid, 0, 0);
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QCOMPARE(grid->GetItemText(0, 0), longText);
+    }
+
+    // Only plain Enter and Esc end an edit; with Alt held they do nothing.
+    void altEnterAndAltEscDoNothing()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* grid = state(f.view).m_list1;
+        ViewFixture::setGrid(grid, {{"1", "2"}});
+        doubleClick(grid, 0, 1);
+        QTest::keyClicks(grid->editor(), "9");
+        QTest::keyClick(grid->editor(), Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(grid->editor(), Qt::Key_Escape, Qt::AltModifier);
+        QVERIFY(grid->isEditing());
+        QCOMPARE(grid->GetItemText(0, 1), "2");
+        QTest::keyClick(grid->editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(grid->GetItemText(0, 1), "9");
+    }
+
+    // A spreadsheet's keys: move, F2, type over, Enter down, Tab across
+    // (wrapping rows), Shift+Tab back, Delete empties, Esc keeps.
+    void editingFromTheKeyboard()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* grid = state(f.view).m_list1;
+        ViewFixture::setGrid(grid, {{"1", "2"}, {"3", "4"}});
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const auto current = [grid] {
+            return QPoint(grid->currentIndex().column(), grid->currentIndex().row());
+        };
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(current(), QPoint(1, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->isEditing());
+        QCOMPARE(grid->editor()->selectedText(), "2");
+        QTest::keyClick(grid->editor(), Qt::Key_Escape);
+        QCOMPARE(grid->GetItemText(0, 1), "2");
+        QVERIFY(grid->hasFocus());
+
+        // Typing replaces the text; Enter stores and moves down.
+        type("-7.5");
+        QVERIFY(grid->isEditing());
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QCOMPARE(grid->GetItemText(0, 1), "-7.5");
+        QCOMPARE(current(), QPoint(1, 1));
+
+        // Tab stores and moves on, Shift+Tab back, across the row's end.
+        type("8");
+        QTest::keyClick(grid->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->GetItemText(1, 1), "8");
+        QCOMPARE(current(), QPoint(0, 1));
+        type("6");
+        QTest::keyClick(grid->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(current(), QPoint(1, 0));
+        type("5");
+        QTest::keyClick(grid->editor(), Qt::Key_Tab);
+        QCOMPARE(current(), QPoint(0, 1));
+        QCOMPARE(ViewFixture::texts(grid), (Rows{{"1", "5"}, {"6", "8"}}));
+
+        // A Chinese character from an input method starts an edit too.
+        QInputMethodEvent ime;
+        ime.setCommitString(QStringLiteral("七"));
+        QCoreApplication::sendEvent(grid, &ime);
+        QVERIFY(grid->isEditing());
+        QCOMPARE(grid->editor()->text(), QStringLiteral("七"));
+        QTest::keyClick(grid->editor(), Qt::Key_Escape);
+
+        // Delete empties the current cell; it reads as 0.
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(grid->GetItemText(1, 0), "");
+        QCOMPARE(ViewFixture::texts(grid), (Rows{{"1", "5"}, {"", "8"}}));
         QVERIFY(!grid->isEditing());
     }
 
