@@ -162,6 +162,7 @@ private slots:
 
         // Not cancelled, the same block arrives whole.
         canceller.disconnect();
+        state(f.view).m_progressDelay = 60000;
         f.click(IDC_PASTE);
         QCOMPARE(state(f.view).m_list1->GetItemCount(), 20000);
         QCOMPARE(state(f.view).m_list1->GetItemText(19999, 0), "19999");
