@@ -157,14 +157,14 @@ FormControls FormLayout::build(QWidget* page) const
     b.groupBox(); // 矩阵1
     c.rows1 = b.edit();
     c.cols1 = b.edit();
-    b.label(); // 行
-    b.label(); // 列
+    b.label()->setBuddy(c.rows1); // 行
+    b.label()->setBuddy(c.cols1); // 列
     c.list1 = b.grid();
     b.groupBox(); // 矩阵2
     c.rows2 = b.edit();
     c.cols2 = b.edit();
-    b.label();
-    b.label();
+    b.label()->setBuddy(c.rows2);
+    b.label()->setBuddy(c.cols2);
     c.list2 = b.grid();
     b.groupBox(); // 结果矩阵
     c.listResult = b.grid();
@@ -178,10 +178,12 @@ FormControls FormLayout::build(QWidget* page) const
     c.paste = b.button();
     c.add = b.button();
     c.multiply = b.button();
-    b.label(); // 表格列宽
+    QLabel* widthLabel = b.label(); // 表格列宽
     c.colWidth = b.edit();
-    b.label(); // 数据类型
+    widthLabel->setBuddy(c.colWidth);
+    QLabel* typeLabel = b.label(); // 数据类型
     c.dataType = b.combo();
+    typeLabel->setBuddy(c.dataType); // on Linux a combo box is named by its label
     c.gen1 = b.button();
     c.gen2 = b.button();
     c.exportResult = b.button();

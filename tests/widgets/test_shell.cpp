@@ -5,6 +5,8 @@
 #include "mainframe.h"
 #include "ribbonbar.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <functional>
 
 class ShellTest : public QObject
 {
@@ -190,6 +193,173 @@ private slots:
         sigaction(SIGXFSZ, nullptr, &now);
         QVERIFY(now.sa_handler == SIG_IGN);
         app.mainFrame()->close();
+    }
+
+    // From the first second the keyboard is in the form: the rows field of
+    // operand 1 has the focus, also after Ctrl+N; Tab and Shift+Tab cycle
+    // through the form's controls only, never the ribbon.
+    void keyboardStartsInTheForm()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const FormControls& c = frame->view()->controls();
+        QCOMPARE(QApplication::focusWidget(), c.rows1);
+        const QList<QWidget*> chain = {c.rows1,      c.cols1,   c.list1,     c.rows2,
+                                       c.cols2,      c.list2,   c.listResult, c.transpose,
+                                       c.determinant, c.adjugate, c.inverse,  c.paste,
+                                       c.add,        c.multiply, c.colWidth,  c.dataType,
+                                       c.gen1,       c.gen2,    c.exportResult, c.homepage};
+        for (int i = 1; i <= chain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), chain[i % chain.size()]);
+        }
+        for (int i = chain.size() - 1; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), chain[i]);
+        }
+        c.homepage->setFocus();
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), c.rows1);
+        frame->close();
+    }
+
+    // Screen readers get a name for every control the keyboard can reach.
+    void everyFocusableControlIsNamed()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QStringList unnamed;
+        int controls = 0;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+            if (!iface)
+                return;
+            auto* widget = qobject_cast<QWidget*>(iface->object());
+            if (widget && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus) {
+                ++controls;
+                if (iface->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << widget->metaObject()->className() + QString(" ") +
+                                   widget->objectName();
+            }
+            // A grid's cells are its table's, not controls of their own.
+            if (iface->role() == QAccessible::Table)
+                return;
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(frame));
+        QVERIFY(controls >= 20);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        // On Linux a combo box's name is its value; its label comes as a relation.
+        auto* combo = QAccessible::queryAccessibleInterface(frame->view()->controls().dataType);
+        const auto labels = combo->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->text(QAccessible::Name), "数据类型");
+        // The cells' texts reach assistive technology through the table.
+        CListCtrlEdit* one = state(frame->view()).m_list1;
+        ViewFixture::setGrid(one, {{"1.5", "2"}});
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(one)->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), "2");
+        frame->close();
+    }
+
+    // The whole way with the keyboard alone: a blank 3 x 3 grid from the
+    // size fields, nine numbers typed into it, the decimal type chosen, the
+    // inverse computed and exported. The file holds the right inverse.
+    void keyboardOnlyFromStartToExport()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        std::vector<MessageBoxRequest> boxes;
+        frame->view()->setMessageBoxHook([&](const MessageBoxRequest& r) { boxes.push_back(r); });
+        const FormControls& c = frame->view()->controls();
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+        };
+        const auto type = [](const QString& text) {
+            for (QChar ch : text)
+                QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        };
+        const auto tabTo = [&](QWidget* target) {
+            for (int i = 0; i < 25 && QApplication::focusWidget() != target; ++i)
+                press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), target);
+        };
+
+        type("3");
+        press(Qt::Key_Tab);
+        type("3");
+        press(Qt::Key_Return);
+        QCOMPARE(c.list1->GetItemCount(), 3);
+        QCOMPARE(c.list1->GetColumnCount(), 3);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.list1);
+        const QStringList numbers = {"1", "2", "0", "0", "1", "0", "0", "0", "2"};
+        for (int i = 0; i < numbers.size(); ++i) {
+            type(numbers[i]);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(ViewFixture::texts(c.list1),
+                 (Rows{{"1", "2", "0"}, {"0", "1", "0"}, {"0", "0", "2"}}));
+        tabTo(c.dataType);
+        press(Qt::Key_Down);
+        QCOMPARE(c.dataType->currentText(), "小数");
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int i = 0; i < 25 && QApplication::focusWidget() != c.inverse; ++i)
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Space);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"1.0", "-2.0", "0.0"},
+                                                         {"-0.0", "1.0", "-0.0"},
+                                                         {"0.0", "-0.0", "0.5"}}));
+        tabTo(c.exportResult);
+        press(Qt::Key_Space);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].caption, "导出成功");
+        const QString path = boxes[0].text.section('\n', 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("1.0\t-2.0\t0.0\t\r\n-0.0\t1.0\t-0.0\t\r\n"
+                                            "0.0\t-0.0\t0.5\t\r\n"));
+        file.remove();
+        frame->close();
+    }
+
+    // Enter in a size field lays out that operand's blank grid; Alt+1 and
+    // Alt+2 choose the operand as its radio button does.
+    void sizeFieldsAndOperandKeys()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const FormControls& c = frame->view()->controls();
+        c.rows2->setText("2");
+        c.cols2->setText("4");
+        c.cols2->setFocus();
+        QTest::keyClick(c.cols2, Qt::Key_Return);
+        QCOMPARE(c.list2->GetColumnCount(), 4);
+        QCOMPARE(c.list1->GetColumnCount(), 0);
+        c.colWidth->setFocus();
+        QTest::keyClick(c.colWidth, Qt::Key_Return);
+        QCOMPARE(c.list1->GetColumnCount(), 0);
+        QTest::keyClick(c.colWidth, Qt::Key_2, Qt::AltModifier);
+        QVERIFY(c.radio2->isChecked());
+        QCOMPARE(state(frame->view()).m_nSelMatrix, 2);
+        QTest::keyClick(c.colWidth, Qt::Key_1, Qt::AltModifier);
+        QVERIFY(c.radio1->isChecked());
+        QCOMPARE(state(frame->view()).m_nSelMatrix, 1);
+        QCOMPARE(c.radio1->text(), "矩阵1");
+        frame->close();
     }
 
     // Ctrl+N: a new document in the same frame; the grids keep their content.
