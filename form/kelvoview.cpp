@@ -150,8 +150,10 @@ void CkelvoView::OnInitialUpdate()
         combo->addItem(QStringLiteral("小数"));
     }
     combo->setCurrentIndex(m_nDataType == Decimal ? 1 : 0);
-    // The keyboard starts at the form's first stop, as a dialog's does.
+    // The keyboard starts at the form's first stop with its text selected,
+    // as a dialog's does: typing replaces the "0".
     m_controls.rows1->setFocus(Qt::OtherFocusReason);
+    m_controls.rows1->selectAll();
 }
 
 void CkelvoView::ResizeParentToFit()

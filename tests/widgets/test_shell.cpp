@@ -296,6 +296,7 @@ private slots:
         };
 
         type("3");
+        QCOMPARE(c.rows1->text(), "3");
         press(Qt::Key_Tab);
         type("3");
         press(Qt::Key_Return);
