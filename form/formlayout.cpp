@@ -92,7 +92,7 @@ public:
     QRadioButton* radio()
     {
         auto* r = new QRadioButton(caption(K::Radio), m_page);
-        r->setAutoExclusive(true); // the two radio buttons form one group
+        r->setAutoExclusive(true);         // the two radio buttons form one group
         r->setFocusPolicy(Qt::ClickFocus); // out of the Tab chain, focused by a click
         return place(r);
     }

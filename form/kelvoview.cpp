@@ -52,6 +52,7 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     connectMessageMap();
     setUpKeys();
     setUpUndo();
+    setUpResultActions();
     qApp->installEventFilter(this);
 }
 

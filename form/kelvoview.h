@@ -14,6 +14,7 @@
 // ShowResult or a message box; the grids are the only state of a
 // calculation. shell/ puts the view into the main frame with its ribbon.
 
+#include "exactmatrix.h"
 #include "formlayout.h"
 #include "listctrl.h"
 #include "matrix.h"
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CDataExchange;
@@ -84,6 +86,13 @@ public:
 
     void ShowResult(double** buffer, int rows, int cols);
 
+    // Beyond the captions: a grid's rows to the clipboard (Ctrl+C), as
+    // fractions where exact, and the result as an operand (Ctrl+1, Ctrl+2).
+    void OnCopy(CListCtrlEdit* grid, bool fractions);
+    void OnUseAsOperand(int operand);
+    // Exact values beside the results: on unless turned off (to compare).
+    void setExactValues(bool on) { m_exactValues = on; }
+
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
     void recalcLayoutRequested();
@@ -98,6 +107,7 @@ private:
 
     void connectMessageMap();
     void setUpKeys();
+    void setUpResultActions();
     void setUpUndo();
     void DoDataExchange(CDataExchange& dx);
     void MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
@@ -119,6 +129,12 @@ private:
     bool TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const;
 
     bool PasteIntoGrid(CListCtrlEdit* grid);
+
+    using ExactCommand = std::function<std::optional<kelvo::exact::Matrix>(
+        const std::vector<kelvo::exact::Matrix>&, const kelvo::exact::Deadline&)>;
+    std::optional<kelvo::exact::Matrix> ReadExact(const CListCtrl* grid) const;
+    void ShowExact(const std::vector<const CListCtrl*>& operands, const ExactCommand& command);
+    QString CopyText(const CListCtrl* grid, bool fractions) const;
 
     // Undo: every change to a grid is one step; the size fields follow an
     // operand's grid when a step is undone or redone.
@@ -146,5 +162,6 @@ private:
     std::vector<QLineEdit*> m_readFields;
     int m_progressDelay = 500; // ms before a long paste shows its progress
     QUndoStack* m_undoStack = nullptr;
+    bool m_exactValues = true; // results get their exact values where the operands allow
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

@@ -117,6 +117,11 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
             for (int c = 1; c < cols; ++c)
                 m_listResult->SetItemText(r, c, NumberText(buffer[r][c]));
         }
+        // Each cell keeps the double it shows, in full.
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                m_listResult->SetItemValue(
+                    r, c, {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}});
     }
     PushGridChange(m_listResult, std::move(previous));
 }
@@ -171,6 +176,7 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Transpose(m.get(), rows, cols, t.get());
     ShowResult(t.get(), cols, rows);
+    ShowExact({grid}, [](const auto& m, const auto&) { return kelvo::exact::Transpose(m[0]); });
 }
 
 // The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
@@ -212,6 +218,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Adjugate(m.get(), n, a.get());
     ShowResult(a.get(), n, n);
+    ShowExact({grid}, [](const auto& m, const auto& d) { return kelvo::exact::Adjugate(m[0], d); });
 }
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
@@ -237,6 +244,7 @@ void CkelvoView::DoInverse(CListCtrlEdit* grid)
         for (int j = 0; j < n; ++j)
             a.get()[i][j] = a.get()[i][j] * r;
     ShowResult(a.get(), n, n);
+    ShowExact({grid}, [](const auto& m, const auto& d) { return kelvo::exact::Inverse(m[0], d); });
 }
 
 bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const
@@ -267,6 +275,8 @@ void CkelvoView::OnBnClickedAdd()
             s.get()[i][j] = a + b;
         }
     ShowResult(s.get(), rows1, cols1);
+    ShowExact({m_list1, m_list2},
+              [](const auto& m, const auto& d) { return kelvo::exact::Sum(m[0], m[1], d); });
 }
 
 void CkelvoView::OnBnClickedMultiply()
@@ -285,6 +295,10 @@ void CkelvoView::OnBnClickedMultiply()
     ReadGrid(m_list2, b.get());
     m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
     ShowResult(c.get(), rows1, cols2);
+    if (cols2 >= 1) // else nothing was written
+        ShowExact({m_list1, m_list2}, [](const auto& m, const auto& d) {
+            return kelvo::exact::Product(m[0], m[1], d);
+        });
 }
 
 void CkelvoView::OnBnClickedPaste()

@@ -21,6 +21,7 @@ bool GridModel::Content::appendRow(const std::vector<std::string_view>& cells)
 size_t GridModel::Content::bytes() const
 {
     return text.capacity() + ends.capacity() * sizeof(uint32_t) +
+           values.capacity() * sizeof(CellValue) +
            headings.size() * (sizeof(QString) + sizeof(int) + 8);
 }
 
@@ -36,7 +37,15 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == Qt::ToolTipRole) {
+        const CellValue* v = value(index.row(), index.column());
+        if (!v)
+            return {};
+        return v->exact.isEmpty() ? v->full : v->full + QStringLiteral(" · 精确值 ") + v->exact;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return text(index.row(), index.column());
 }
@@ -61,6 +70,7 @@ void GridModel::removeAllRows()
     m_content.rows = 0;
     m_content.text.clear();
     m_content.ends.clear();
+    m_content.values.clear();
     if (!m_batch)
         endRemoveRows();
 }
@@ -87,6 +97,7 @@ void GridModel::removeColumnAt(int index)
         c.text = std::move(text);
         c.ends = std::move(ends);
     }
+    c.values.clear();
     c.headings.erase(c.headings.begin() + index);
     c.widths.erase(c.widths.begin() + index);
     if (!m_batch)
@@ -113,6 +124,7 @@ void GridModel::insertColumnAt(int index, const QString& heading, int width)
             }
         c.ends = std::move(ends);
     }
+    c.values.clear();
     c.headings.insert(c.headings.begin() + index, heading);
     c.widths.insert(c.widths.begin() + index, width);
     if (!m_batch)
@@ -127,6 +139,8 @@ void GridModel::insertRowAt(int index, const QString& firstCell)
     Content& c = m_content;
     const size_t first = static_cast<size_t>(index) * c.headings.size();
     c.ends.insert(c.ends.begin() + first, c.headings.size(), c.begin(first));
+    if (!c.values.empty())
+        c.values.insert(c.values.begin() + static_cast<long>(first), c.headings.size(), {});
     ++c.rows;
     if (!c.headings.empty())
         store(index, 0, firstCell.toUtf8().toStdString());
@@ -141,6 +155,8 @@ void GridModel::store(int row, int column, std::string_view utf8)
     const uint32_t b = c.begin(cell), e = c.ends[cell];
     const int64_t delta = static_cast<int64_t>(utf8.size()) - (e - b);
     c.text.replace(b, e - b, utf8);
+    if (!c.values.empty())
+        c.values[cell] = {};
     for (size_t i = cell; i < c.ends.size(); ++i)
         c.ends[i] = static_cast<uint32_t>(c.ends[i] + delta);
 }
@@ -168,6 +184,27 @@ QString GridModel::text(int row, int column) const
     const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
     const uint32_t b = c.begin(cell);
     return QString::fromUtf8(c.text.data() + b, static_cast<qsizetype>(c.ends[cell] - b));
+}
+
+bool GridModel::setValue(int row, int column, const CellValue& value)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return false;
+    Content& c = m_content;
+    c.values.resize(c.ends.size());
+    c.values[static_cast<size_t>(row) * c.headings.size() + column] = value;
+    return true;
+}
+
+const GridModel::CellValue* GridModel::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return nullptr;
+    const Content& c = m_content;
+    const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
+    if (cell >= c.values.size() || c.values[cell].full.isEmpty())
+        return nullptr;
+    return &c.values[cell];
 }
 
 void GridModel::swapContent(Content& other)

@@ -19,13 +19,22 @@ public:
     // pasted block costs little more memory than its text. A paste builds
     // one off to the side and an undo step keeps one; either is swapped in
     // at no cost.
+    // What a command's result cell is beside its text: its value in full
+    // precision, and exactly where known.
+    struct CellValue
+    {
+        QString full;
+        QString exact;
+    };
+
     struct Content
     {
         std::vector<QString> headings;
         std::vector<int> widths; // per column, in pixels; -1: none set
         int rows = 0;
         std::string text;
-        std::vector<uint32_t> ends; // of cell (r, c) at r * columns + c
+        std::vector<uint32_t> ends;    // of cell (r, c) at r * columns + c
+        std::vector<CellValue> values; // empty, or one per cell like ends
 
         int columns() const { return static_cast<int>(headings.size()); }
         uint32_t begin(size_t cell) const { return cell == 0 ? 0 : ends[cell - 1]; }
@@ -49,6 +58,9 @@ public:
     void insertRowAt(int index, const QString& firstCell);
     bool setText(int row, int column, const QString& text);
     QString text(int row, int column) const;
+    // A result cell's value; setting the cell's text drops it.
+    bool setValue(int row, int column, const CellValue& value);
+    const CellValue* value(int row, int column) const;
     const std::vector<int>& widths() const { return m_content.widths; }
 
     // Exchanges the whole content with other, told to views as one reset.

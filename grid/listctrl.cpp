@@ -11,7 +11,8 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridMode
     setModel(m_model);
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are selected whole, several at once (Shift, Ctrl, Ctrl+A).
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
@@ -72,6 +73,16 @@ bool CListCtrl::SetItemText(int row, int column, const QString& text)
 QString CListCtrl::GetItemText(int row, int column) const
 {
     return m_model->text(row, column);
+}
+
+bool CListCtrl::SetItemValue(int row, int column, const CellValue& value)
+{
+    return m_model->setValue(row, column, value);
+}
+
+const CListCtrl::CellValue* CListCtrl::GetItemValue(int row, int column) const
+{
+    return m_model->value(row, column);
 }
 
 int CListCtrl::SubItemHitTest(const QPoint& point, int* column) const

@@ -25,6 +25,10 @@ public:
     // A cell that does not exist takes nothing; that is no error.
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
+    // A result cell's value beside its text, until the text changes.
+    using CellValue = GridModel::CellValue;
+    bool SetItemValue(int row, int column, const CellValue& value);
+    const CellValue* GetItemValue(int row, int column) const;
     // The row and column at a point of the viewport; row -1 when no row.
     int SubItemHitTest(const QPoint& point, int* column) const;
     QRect GetSubItemRect(int row, int column) const;

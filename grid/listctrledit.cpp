@@ -76,8 +76,8 @@ void CListCtrlEdit::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (current.isValid() && !isEditing()) {
         if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier) {
-            openEditor(current.row(), current.column(), GetItemText(current.row(), current.column()),
-                       true);
+            openEditor(current.row(), current.column(),
+                       GetItemText(current.row(), current.column()), true);
             return;
         }
         if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier) {

@@ -6,7 +6,7 @@ set -euo pipefail
 KELVO_PACKAGES=(
     g++ cmake make pkg-config
     libgtest-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev
     fonts-wqy-microhei locales-all libc-l10n
 )
 

@@ -117,4 +117,58 @@ std::string DecimalText(double value, int digits)
     return std::string(buf, r.ptr);
 }
 
+bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
+{
+    number = DecimalNumber{};
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    std::string digits;
+    long exponent = 0;
+    while (i < s.size() && isDigit(s[i]))
+        digits += s[i++];
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) {
+            digits += s[i++];
+            --exponent;
+        }
+    }
+    if (digits.empty())
+        return true; // reads 0
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        bool minus = false;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            minus = s[j++] == '-';
+        if (j < s.size() && isDigit(s[j])) {
+            long written = 0;
+            while (j < s.size() && isDigit(s[j])) {
+                if (written > limit)
+                    return false;
+                written = written * 10 + (s[j++] - '0');
+            }
+            if (written > limit)
+                return false;
+            exponent += minus ? -written : written;
+        }
+    }
+    if (static_cast<long>(digits.size()) > 2 * limit || exponent > limit || exponent < -2 * limit)
+        return false;
+    number.negative = negative;
+    number.digits = std::move(digits);
+    number.exponent = exponent;
+    return true;
+}
+
+std::string ShortestText(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string();
+}
+
 } // namespace kelvo

@@ -19,6 +19,23 @@ double ReadCell(std::string_view text);
 // does not fit an int.
 bool ReadIntField(std::string_view text, int& value);
 
+// The number a cell's text reads as, exactly as written: the value is
+// (negative ? -1 : 1) * digits * 10^exponent, digits a run of decimal digits.
+struct DecimalNumber
+{
+    bool negative = false;
+    std::string digits = "0";
+    long exponent = 0;
+};
+// The same prefix ReadCell reads, not rounded; "" and words read 0. False
+// when the written exponent or the number of digits passes limit (such a
+// number is left to the doubles).
+bool ReadCellDecimal(std::string_view text, DecimalNumber& number, long limit = 400);
+
+// The shortest text that reads back as the same double, in the "C" locale:
+// 0.6000000000000001, -0, 1e+300. Infinities and NaN as inf, -inf, nan.
+std::string ShortestText(double value);
+
 // Truncated toward zero; out of the int range, or not a number: -2147483648.
 int TruncateToInt(double value);
 std::string IntegerText(double value);

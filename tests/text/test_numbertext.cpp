@@ -64,6 +64,54 @@ TEST_P(Locales, CellTexts)
     EXPECT_TRUE(std::signbit(kelvo::ReadCell("-0")));
 }
 
+// The same prefix as the double, as written: sign, digits and power of ten.
+TEST_P(Locales, CellDecimals)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        bool negative;
+        const char* digits;
+        long exponent;
+    };
+    const Case cases[] = {
+        {"", true, false, "0", 0},        {"abc", true, false, "0", 0},
+        {" -3", true, true, "3", 0},      {"2.5x", true, false, "25", -1},
+        {"0.1", true, false, "01", -1},   {"1d2", true, false, "1", 2},
+        {"1D-2", true, false, "1", -2},   {".5", true, false, "5", -1},
+        {"-0", true, true, "0", 0},       {"1e", true, false, "1", 0},
+        {"1e400", true, false, "1", 400}, {"1e401", false, false, "0", 0},
+        {"1e-401", false, false, "0", 0}, {"1e99999999999999999999", false, false, "0", 0},
+        {"5.", true, false, "5", 0},      {"3\r", true, false, "3", 0},
+    };
+    for (const Case& c : cases) {
+        kelvo::DecimalNumber d;
+        EXPECT_EQ(kelvo::ReadCellDecimal(c.text, d), c.ok) << c.text;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(d.negative, c.negative) << c.text;
+        EXPECT_EQ(d.digits, c.digits) << c.text;
+        EXPECT_EQ(d.exponent, c.exponent) << c.text;
+    }
+}
+
+// The shortest text that reads back as the same bits through the cell rule.
+TEST_P(Locales, ShortestTextsReadBack)
+{
+    EXPECT_EQ(kelvo::ShortestText(6 * 0.1), "0.6000000000000001");
+    EXPECT_EQ(kelvo::ShortestText(-0.0), "-0");
+    EXPECT_EQ(kelvo::ShortestText(1e300), "1e+300");
+    EXPECT_EQ(kelvo::ShortestText(0.5), "0.5");
+    const double values[] = {
+        0.1 + 0.2,   -0.0,    5e-324,         2.2250738585072014e-308, 1.7976931348623157e308,
+        -123456.789, 1.0 / 3, 49 * (1.0 / 49)};
+    for (double v : values) {
+        const double back = kelvo::ReadCell(kelvo::ShortestText(v));
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << kelvo::ShortestText(v);
+    }
+}
+
 TEST_P(Locales, IntegerAndDecimalTexts)
 {
     struct Case

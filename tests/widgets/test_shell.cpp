@@ -207,11 +207,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frame));
         const FormControls& c = frame->view()->controls();
         QCOMPARE(QApplication::focusWidget(), c.rows1);
-        const QList<QWidget*> chain = {c.rows1,      c.cols1,   c.list1,     c.rows2,
-                                       c.cols2,      c.list2,   c.listResult, c.transpose,
-                                       c.determinant, c.adjugate, c.inverse,  c.paste,
-                                       c.add,        c.multiply, c.colWidth,  c.dataType,
-                                       c.gen1,       c.gen2,    c.exportResult, c.homepage};
+        const QList<QWidget*> chain = {c.rows1,       c.cols1,    c.list1,        c.rows2,
+                                       c.cols2,       c.list2,    c.listResult,   c.transpose,
+                                       c.determinant, c.adjugate, c.inverse,      c.paste,
+                                       c.add,         c.multiply, c.colWidth,     c.dataType,
+                                       c.gen1,        c.gen2,     c.exportResult, c.homepage};
         for (int i = 1; i <= chain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), chain[i % chain.size()]);
@@ -318,9 +318,8 @@ private slots:
         for (int i = 0; i < 25 && QApplication::focusWidget() != c.inverse; ++i)
             press(Qt::Key_Backtab, Qt::ShiftModifier);
         press(Qt::Key_Space);
-        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"1.0", "-2.0", "0.0"},
-                                                         {"-0.0", "1.0", "-0.0"},
-                                                         {"0.0", "-0.0", "0.5"}}));
+        QCOMPARE(ViewFixture::texts(c.listResult),
+                 (Rows{{"1.0", "-2.0", "0.0"}, {"-0.0", "1.0", "-0.0"}, {"0.0", "-0.0", "0.5"}}));
         tabTo(c.exportResult);
         press(Qt::Key_Space);
         QCOMPARE(boxes.size(), size_t(1));

@@ -1,0 +1,47 @@
+#pragma once
+
+// Exact rational arithmetic on small matrices, beside the doubles and never
+// instead of them: what a result is exactly, given the operands as written
+// (0.1 is 1/10). Fraction-free elimination (Bareiss) keeps the numbers
+// integers until the one division at the end. Every routine gives up, and
+// answers nothing, once its deadline has passed.
+
+#include <gmpxx.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo::exact {
+
+using Matrix = std::vector<std::vector<mpq_class>>;
+
+class Deadline
+{
+public:
+    explicit Deadline(std::chrono::milliseconds budget)
+        : m_end(std::chrono::steady_clock::now() + budget)
+    {
+    }
+    bool passed() const { return std::chrono::steady_clock::now() > m_end; }
+
+private:
+    std::chrono::steady_clock::time_point m_end;
+};
+
+// (negative ? -1 : 1) * digits * 10^exponent.
+mpq_class FromDecimal(bool negative, std::string_view digits, long exponent);
+// "3/5", "-7", "1/10": lowest terms, the sign on the numerator.
+std::string Text(const mpq_class& q);
+
+Matrix Transpose(const Matrix& m);
+std::optional<Matrix> Sum(const Matrix& a, const Matrix& b, const Deadline& deadline);
+std::optional<Matrix> Product(const Matrix& a, const Matrix& b, const Deadline& deadline);
+std::optional<mpq_class> Determinant(const Matrix& m, const Deadline& deadline);
+// No answer for a singular matrix either.
+std::optional<Matrix> Inverse(const Matrix& m, const Deadline& deadline);
+std::optional<Matrix> Adjugate(const Matrix& m, const Deadline& deadline);
+
+} // namespace kelvo::exact

@@ -1,0 +1,172 @@
+// What can be done with a result beyond reading it: its values in full
+// precision and, where the operands allow, exactly; copying a grid's rows;
+// moving a result into an operand.
+
+#include "exactmatrix.h"
+#include "gridundo.h"
+#include "kelvoview.h"
+#include "listctrledit.h"
+#include "numbertext.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Exact values never delay a result by more than this.
+constexpr std::chrono::milliseconds kExactBudget(50);
+
+} // namespace
+
+// The operand as its cells are written, when every cell reads as a finite
+// number whose digits and exponent stay within bounds.
+std::optional<kelvo::exact::Matrix> CkelvoView::ReadExact(const CListCtrl* grid) const
+{
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    kelvo::exact::Matrix m(static_cast<size_t>(rows));
+    kelvo::DecimalNumber number;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const std::string text = grid->GetItemText(i, j).toStdString();
+            if (!std::isfinite(kelvo::ReadCell(text)) || !kelvo::ReadCellDecimal(text, number))
+                return std::nullopt;
+            m[i].push_back(
+                kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
+        }
+    return m;
+}
+
+// Computes an exact result from exact operands within the budget, and adds
+// it to the cells of the result grid that the same command just wrote.
+void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands,
+                           const ExactCommand& command)
+{
+    if (!m_exactValues)
+        return;
+    const kelvo::exact::Deadline deadline(kExactBudget);
+    std::vector<kelvo::exact::Matrix> values;
+    for (const CListCtrl* grid : operands) {
+        auto m = ReadExact(grid);
+        if (!m || deadline.passed())
+            return;
+        values.push_back(std::move(*m));
+    }
+    const std::optional<kelvo::exact::Matrix> result = command(values, deadline);
+    if (!result)
+        return;
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    if (static_cast<int>(result->size()) != rows)
+        return;
+    for (int i = 0; i < rows; ++i) {
+        if (static_cast<int>((*result)[i].size()) != cols)
+            return;
+        for (int j = 0; j < cols; ++j)
+            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
+                m_listResult->SetItemValue(
+                    i, j, {v->full, QString::fromStdString(kelvo::exact::Text((*result)[i][j]))});
+    }
+}
+
+// The selected rows (all of them when none is selected) as a block: a tab
+// between cells, a line feed after each row. A result cell gives its full
+// value, or with fractions its exact one where known.
+QString CkelvoView::CopyText(const CListCtrl* grid, bool fractions) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty())
+        for (int r = 0; r < grid->GetItemCount(); ++r)
+            rows.push_back(r);
+    QString text;
+    for (int r : rows) {
+        for (int c = 0; c < grid->GetColumnCount(); ++c) {
+            if (c > 0)
+                text += u'\t';
+            const CListCtrl::CellValue* v = grid->GetItemValue(r, c);
+            text += !v                                 ? grid->GetItemText(r, c)
+                    : fractions && !v->exact.isEmpty() ? v->exact
+                                                       : v->full;
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+void CkelvoView::OnCopy(CListCtrlEdit* grid, bool fractions)
+{
+    grid->CommitEdit();
+    QGuiApplication::clipboard()->setText(CopyText(grid, fractions));
+}
+
+// The result moves into an operand in full precision, as a paste would put
+// it there: the operand's size fields follow; the result grid keeps it.
+void CkelvoView::OnUseAsOperand(int operand)
+{
+    CommitOpenEdits();
+    CListCtrlEdit* target = operand == Second ? m_list2 : m_list1;
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    if (rows < 1 || cols < 1)
+        return;
+    CListCtrl::Content content;
+    std::vector<QByteArray> cells(static_cast<size_t>(cols));
+    std::vector<std::string_view> views(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        content.headings.push_back(QString::number(c + 1));
+        content.widths.push_back(m_listResult->columnWidth(c));
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const CListCtrl::CellValue* v = m_listResult->GetItemValue(r, c);
+            cells[c] = (v ? v->full : m_listResult->GetItemText(r, c)).toUtf8();
+            views[c] = std::string_view(cells[c].constData(), static_cast<size_t>(cells[c].size()));
+        }
+        content.appendRow(views);
+    }
+    target->SwapContent(content);
+    PushGridChange(target, std::move(content));
+    FollowSizes(target);
+}
+
+// Copy in every grid; copy as fractions and use as an operand in the result
+// grid. The same actions stand in the grid's context menu.
+void CkelvoView::setUpResultActions()
+{
+    const auto add = [](CListCtrlEdit* grid, const QString& text, const QKeySequence& keys,
+                        auto slot) {
+        auto* action = new QAction(text, grid);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(action, &QAction::triggered, grid, slot);
+        grid->addAction(action);
+        return action;
+    };
+    for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult}) {
+        add(grid, QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C),
+            [this, grid] { OnCopy(grid, false); });
+        if (grid == m_listResult) {
+            add(grid, QStringLiteral("复制为分数"), QKeySequence(),
+                [this, grid] { OnCopy(grid, true); });
+            add(grid, QStringLiteral("用作矩阵1"), QKeySequence(Qt::CTRL | Qt::Key_1),
+                [this] { OnUseAsOperand(First); });
+            add(grid, QStringLiteral("用作矩阵2"), QKeySequence(Qt::CTRL | Qt::Key_2),
+                [this] { OnUseAsOperand(Second); });
+        }
+        add(grid, QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A),
+            [grid] { grid->selectAll(); });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [grid](const QPoint& at) {
+            QMenu menu(grid);
+            menu.addActions(grid->actions());
+            menu.exec(grid->viewport()->mapToGlobal(at));
+        });
+    }
+}

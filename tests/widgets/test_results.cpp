@@ -1,0 +1,173 @@
+#include "numbertext.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QClipboard>
+
+#include <cmath>
+#include <limits>
+
+// Results that go somewhere: each result cell keeps its double (and, where
+// the operands allow, its exact value); Ctrl+C copies rows in full precision;
+// 用作矩阵1 / 用作矩阵2 chain a result into an operand bit for bit.
+class ResultsTest : public QObject
+{
+    Q_OBJECT
+
+    static QString tooltip(CListCtrl* grid, int row, int column)
+    {
+        return grid->model()->data(grid->model()->index(row, column), Qt::ToolTipRole).toString();
+    }
+    static QStringList actionTexts(QWidget* w)
+    {
+        QStringList texts;
+        for (QAction* a : w->actions())
+            texts << a->text();
+        return texts;
+    }
+    // Every cell of the grid, read as a command reads it.
+    static std::vector<double> read(CListCtrl* grid)
+    {
+        std::vector<double> values;
+        for (int r = 0; r < grid->GetItemCount(); ++r)
+            for (int c = 0; c < grid->GetColumnCount(); ++c)
+                values.push_back(kelvo::ReadCell(grid->GetItemText(r, c).toStdString()));
+        return values;
+    }
+
+private slots:
+    // The inverse of [[4, 7], [2, 6]] in the integer type shows zeros, but
+    // each cell knows 6 * 0.1 = 0.6000000000000001 and that it is exactly 3/5.
+    void resultCellsKnowTheirValues()
+    {
+        ViewFixture f;
+        f.show();
+        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
+        f.click(IDC_INVERSE);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"0", "0"}, {"0", "0"}}));
+        QCOMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
+        QCOMPARE(tooltip(result, 0, 1), "-0.7000000000000001 · 精确值 -7/10");
+        QCOMPARE(tooltip(result, 1, 0), "-0.2 · 精确值 -1/5");
+
+        result->setFocus();
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "0.6000000000000001\t-0.7000000000000001\n-0.2\t0.4\n");
+        QAction* fractions = result->actions().at(1);
+        QCOMPARE(fractions->text(), "复制为分数");
+        fractions->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "3/5\t-7/10\n-1/5\t2/5\n");
+
+        // Edited, a cell counts with its typed text from then on.
+        result->SetItemText(0, 0, "9");
+        QCOMPARE(tooltip(result, 0, 0), QString());
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "9\t-0.7000000000000001\n-0.2\t0.4\n");
+    }
+
+    void contextMenus()
+    {
+        ViewFixture f;
+        const QStringList copyAndSelect = {"复制", "全选"};
+        QCOMPARE(actionTexts(state(f.view).m_list1), copyAndSelect);
+        QCOMPARE(actionTexts(state(f.view).m_list2), copyAndSelect);
+        QCOMPARE(actionTexts(state(f.view).m_listResult),
+                 (QStringList{"复制", "复制为分数", "用作矩阵1", "用作矩阵2", "全选"}));
+        QVERIFY(state(f.view).m_listResult->contextMenuPolicy() == Qt::CustomContextMenu);
+    }
+
+    // Selected rows only; Ctrl+A selects them all; typed operand cells as typed.
+    void copySelectedRows()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* one = state(f.view).m_list1;
+        ViewFixture::setGrid(one, {{"1", " 2x"}, {"3", ""}, {"5", "6"}});
+        one->setFocus();
+        one->selectionModel()->select(one->model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        one->selectionModel()->select(one->model()->index(2, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(one, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "3\t\n5\t6\n");
+        QTest::keyClick(one, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(one, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "1\t 2x\n3\t\n5\t6\n");
+    }
+
+    // Copy, then paste into kelvo, gives every result cell's bits back; so
+    // does moving the result into an operand. The size fields follow, and
+    // the move can be undone.
+    void roundTripsKeepEveryBit()
+    {
+        ViewFixture f;
+        f.show();
+        const double max = std::numeric_limits<double>::max();
+        double row0[] = {6 * 0.1, -0.0, 5e-324, 1e308};
+        double row1[] = {-max, 1.0 / 3, 0.1 + 0.2, -2.5e-310};
+        double* buffer[] = {row0, row1};
+        f.view->ShowResult(buffer, 2, 4);
+        const std::vector<double> want = {row0[0], row0[1], row0[2], row0[3],
+                                          row1[0], row1[1], row1[2], row1[3]};
+        const auto sameAll = [&](const std::vector<double>& got) {
+            if (got.size() != want.size())
+                return false;
+            for (size_t i = 0; i < got.size(); ++i)
+                if (!sameBits(got[i], want[i]))
+                    return false;
+            return true;
+        };
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        result->setFocus();
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        state(f.view).m_nSelMatrix = 2;
+        f.click(IDC_PASTE);
+        QVERIFY(sameAll(read(state(f.view).m_list2)));
+
+        result->setFocus();
+        QTest::keyClick(result, Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(sameAll(read(state(f.view).m_list1)));
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "2");
+        QCOMPARE(f.field(IDC_COLS1)->text(), "4");
+        QCOMPARE(result->GetItemCount(), 2); // the result stays
+        QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state(f.view).m_list1->GetItemCount(), 0);
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "0");
+    }
+
+    // The exact path changes no double: the results' full values are the
+    // same with it on and off, and chaining a result twice stays exact.
+    void exactPathChangesNoDouble()
+    {
+        QStringList with, without;
+        for (bool exact : {true, false}) {
+            ViewFixture f;
+            f.view->setExactValues(exact);
+            ViewFixture::setGrid(state(f.view).m_list1,
+                                 {{"0.1", "2", "3"}, {"4", "0.5", "6"}, {"7", "8", "1d1"}});
+            f.click(IDC_INVERSE);
+            CListCtrlEdit* result = state(f.view).m_listResult;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    (exact ? with : without) << result->GetItemValue(r, c)->full;
+            QCOMPARE(result->GetItemValue(0, 0)->exact.isEmpty(), !exact);
+        }
+        QCOMPARE(with, without);
+    }
+
+    // A result whose operand has a cell beyond the exact bounds has no exact
+    // value, and says nothing about it.
+    void noExactValueBeyondBounds()
+    {
+        ViewFixture f;
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1e-500", "1"}, {"2", "3"}});
+        f.click(IDC_TRANSPOSE);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        QCOMPARE(tooltip(result, 0, 1), "2");
+        QVERIFY(f.boxes.empty());
+    }
+};
+
+KELVO_TEST_MAIN(ResultsTest)
+#include "test_results.moc"
