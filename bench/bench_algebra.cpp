@@ -2,6 +2,7 @@
 // of the determinant: one chain of 10! dependent additions. Prints the ratios.
 
 #include "../tests/algebra/literal.h"
+#include "exactmatrix.h"
 #include "matrixbuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,34 @@ void EngineInverse(benchmark::State& state)
     }
 }
 
+// The exact inverse of a 10 x 10 operand, from its texts: six significant
+// digits (-123.456, 0.0012) or integers -99..99.
+kelvo::exact::Matrix exactSample(bool decimals)
+{
+    std::mt19937_64 rng(decimals ? 0x6578616374u : 0x696e74u);
+    std::uniform_int_distribution<int> mantissa(1, 999999), shift(0, 6), integer(-99, 99),
+        sign(0, 1);
+    kelvo::exact::Matrix m(kN, std::vector<mpq_class>(kN));
+    for (auto& row : m)
+        for (mpq_class& x : row)
+            x = decimals ? kelvo::exact::FromDecimal(sign(rng) == 1, std::to_string(mantissa(rng)),
+                                                     -shift(rng))
+                         : mpq_class(integer(rng));
+    return m;
+}
+
+void ExactInverse(benchmark::State& state)
+{
+    const auto m = exactSample(state.range(0) == 1);
+    for (auto _ : state) {
+        const kelvo::exact::Deadline deadline(std::chrono::milliseconds(10000));
+        auto inverse = kelvo::exact::Inverse(m, deadline);
+        if (!inverse)
+            state.SkipWithError("singular sample");
+        benchmark::DoNotOptimize(inverse);
+    }
+}
+
 BENCHMARK(AddChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -135,18 +164,20 @@ BENCHMARK(LiteralAdjugate)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMill
 BENCHMARK(EngineAdjugate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralInverse)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arg 0: integers -99..99; 1: six-digit decimals. Goal: under 20 ms.
+BENCHMARK(ExactInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 class Collector : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> times; // in each benchmark's unit: milliseconds
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
             std::string name = r.benchmark_name();
             if (auto cut = name.find("/iterations:"); cut != std::string::npos)
                 name.erase(cut);
-            seconds[name] = r.GetAdjustedRealTime();
+            times[name] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -159,7 +190,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
+    auto& s = reporter.times;
     const double chain = s["AddChain"];
     std::printf("\nRatios, 10 x 10 (goal: determinant <= 1.15 x add chain; adjugate >= 400 x, "
                 "inverse >= 300 x faster than literal)\n");
@@ -177,6 +208,11 @@ int main(int argc, char** argv)
             std::printf("  %-8s inverse:     %.0f x faster than literal\n", what,
                         s["LiteralInverse" + a] / s["EngineInverse" + a]);
     }
+    std::printf("Exact inverse, 10 x 10 (goal: under 20 ms)\n");
+    for (const char* arg : {"0", "1"})
+        if (s[std::string("ExactInverse/") + arg] > 0)
+            std::printf("  %-8s %.2f ms\n", arg[0] == '0' ? "integers" : "decimals",
+                        s[std::string("ExactInverse/") + arg]);
     benchmark::Shutdown();
     return 0;
 }

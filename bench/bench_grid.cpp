@@ -124,6 +124,27 @@ void pasteBlock(benchmark::State& state, int rows, int columns)
     }
 }
 
+// Click to result of the inverse of a 10 x 10 operand of six-digit
+// decimals, with the exact values (Arg 1) and without (Arg 0).
+void InverseClick10x10(benchmark::State& state)
+{
+    CkelvoView view;
+    view.OnInitialUpdate();
+    view.setMessageBoxHook([](const MessageBoxRequest&) {});
+    view.setExactValues(state.range(0) == 1);
+    std::string block;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            block += std::to_string((r * 7919 + c * 104729) % 1999 - 999) + "." +
+                     std::to_string((r * 31 + c * 17) % 1000) + (c < 9 ? "\t" : "\n");
+    QGuiApplication::clipboard()->setText(QString::fromStdString(block));
+    view.OnBnClickedPaste();
+    for (auto _ : state)
+        view.OnBnClickedInverse();
+    if (view.controls().listResult->GetItemCount() != 10)
+        state.SkipWithError("no inverse");
+}
+
 void Paste100kx10(benchmark::State& state)
 {
     pasteBlock(state, 100000, 10);
@@ -150,6 +171,7 @@ void Paste100MB(benchmark::State& state)
 
 BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Paste1000x10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -53,6 +53,8 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     setUpKeys();
     setUpUndo();
     setUpResultActions();
+    connect(m_listResult, &CListCtrl::contentReplaced, this, [this] { ++m_resultSerial; });
+    connect(m_listResult, &CListCtrlEdit::textsStored, this, [this] { ++m_resultSerial; });
     qApp->installEventFilter(this);
 }
 

@@ -132,8 +132,9 @@ private:
 
     using ExactCommand = std::function<std::optional<kelvo::exact::Matrix>(
         const std::vector<kelvo::exact::Matrix>&, const kelvo::exact::Deadline&)>;
-    std::optional<kelvo::exact::Matrix> ReadExact(const CListCtrl* grid) const;
     void ShowExact(const std::vector<const CListCtrl*>& operands, const ExactCommand& command);
+    void AddExactValues(const std::vector<std::vector<QString>>& texts,
+                        const std::vector<int>& columns, const ExactCommand& command);
     QString CopyText(const CListCtrl* grid, bool fractions) const;
 
     // Undo: every change to a grid is one step; the size fields follow an
@@ -163,5 +164,6 @@ private:
     int m_progressDelay = 500; // ms before a long paste shows its progress
     QUndoStack* m_undoStack = nullptr;
     bool m_exactValues = true; // results get their exact values where the operands allow
+    unsigned m_resultSerial = 0; // counts the changes of the result grid
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,38 +26,52 @@ constexpr std::chrono::milliseconds kExactBudget(50);
 
 } // namespace
 
-// The operand as its cells are written, when every cell reads as a finite
-// number whose digits and exponent stay within bounds.
-std::optional<kelvo::exact::Matrix> CkelvoView::ReadExact(const CListCtrl* grid) const
-{
-    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-    kelvo::exact::Matrix m(static_cast<size_t>(rows));
-    kelvo::DecimalNumber number;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            const std::string text = grid->GetItemText(i, j).toStdString();
-            if (!std::isfinite(kelvo::ReadCell(text)) || !kelvo::ReadCellDecimal(text, number))
-                return std::nullopt;
-            m[i].push_back(
-                kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
-        }
-    return m;
-}
-
-// Computes an exact result from exact operands within the budget, and adds
-// it to the cells of the result grid that the same command just wrote.
+// The exact result comes after the result is on screen: the operands' texts
+// are taken now, the arithmetic runs once the event loop is free, within a
+// budget, and its values go to the result's cells only if nothing has
+// changed the result grid since.
 void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands,
                            const ExactCommand& command)
 {
     if (!m_exactValues)
         return;
+    std::vector<std::vector<QString>> texts;
+    for (const CListCtrl* grid : operands) {
+        texts.emplace_back();
+        for (int i = 0; i < grid->GetItemCount(); ++i)
+            for (int j = 0; j < grid->GetColumnCount(); ++j)
+                texts.back().push_back(grid->GetItemText(i, j));
+    }
+    std::vector<int> columns;
+    for (const CListCtrl* grid : operands)
+        columns.push_back(grid->GetColumnCount());
+    const unsigned serial = m_resultSerial;
+    QTimer::singleShot(0, this, [this, texts, columns, command, serial] {
+        if (serial == m_resultSerial)
+            AddExactValues(texts, columns, command);
+    });
+}
+
+void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
+                                const std::vector<int>& columns, const ExactCommand& command)
+{
     const kelvo::exact::Deadline deadline(kExactBudget);
     std::vector<kelvo::exact::Matrix> values;
-    for (const CListCtrl* grid : operands) {
-        auto m = ReadExact(grid);
-        if (!m || deadline.passed())
+    kelvo::DecimalNumber number;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        kelvo::exact::Matrix m;
+        for (size_t cell = 0; cell < texts[k].size(); ++cell) {
+            if (cell % static_cast<size_t>(columns[k]) == 0)
+                m.emplace_back();
+            const std::string text = texts[k][cell].toStdString();
+            if (!std::isfinite(kelvo::ReadCell(text)) || !kelvo::ReadCellDecimal(text, number))
+                return;
+            m.back().push_back(
+                kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
+        }
+        if (deadline.passed())
             return;
-        values.push_back(std::move(*m));
+        values.push_back(std::move(m));
     }
     const std::optional<kelvo::exact::Matrix> result = command(values, deadline);
     if (!result)

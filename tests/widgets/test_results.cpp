@@ -46,7 +46,9 @@ private slots:
         f.click(IDC_INVERSE);
         CListCtrlEdit* result = state(f.view).m_listResult;
         QCOMPARE(ViewFixture::texts(result), (Rows{{"0", "0"}, {"0", "0"}}));
-        QCOMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
+        // The full value at once; the exact one once the result is on screen.
+        QCOMPARE(tooltip(result, 0, 0), "0.6000000000000001");
+        QTRY_COMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
         QCOMPARE(tooltip(result, 0, 1), "-0.7000000000000001 · 精确值 -7/10");
         QCOMPARE(tooltip(result, 1, 0), "-0.2 · 精确值 -1/5");
 
@@ -148,12 +150,27 @@ private slots:
                                  {{"0.1", "2", "3"}, {"4", "0.5", "6"}, {"7", "8", "1d1"}});
             f.click(IDC_INVERSE);
             CListCtrlEdit* result = state(f.view).m_listResult;
+            QCoreApplication::processEvents();
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c)
                     (exact ? with : without) << result->GetItemValue(r, c)->full;
             QCOMPARE(result->GetItemValue(0, 0)->exact.isEmpty(), !exact);
         }
         QCOMPARE(with, without);
+    }
+
+    // An exact value belongs to the result it was computed for: one that a
+    // later command replaced before the first's exact step ran gets nothing.
+    void exactValueOnlyForItsOwnResult()
+    {
+        ViewFixture f;
+        ViewFixture::setGrid(state(f.view).m_list1, {{"0.5", "0"}, {"0", "4"}});
+        f.click(IDC_INVERSE);
+        f.click(IDC_TRANSPOSE);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        QTRY_COMPARE(tooltip(result, 0, 0), "0.5 · 精确值 1/2");
+        QCoreApplication::processEvents();
+        QCOMPARE(tooltip(result, 1, 1), "4 · 精确值 4");
     }
 
     // A result whose operand has a cell beyond the exact bounds has no exact
@@ -164,6 +181,7 @@ private slots:
         ViewFixture::setGrid(state(f.view).m_list1, {{"1e-500", "1"}, {"2", "3"}});
         f.click(IDC_TRANSPOSE);
         CListCtrlEdit* result = state(f.view).m_listResult;
+        QCoreApplication::processEvents();
         QCOMPARE(tooltip(result, 0, 1), "2");
         QVERIFY(f.boxes.empty());
     }
