@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <cmath>
+
 // The buttons' icons live in this static library.
 static void initResources()
 {
@@ -165,7 +167,11 @@ void CkelvoView::ResizeParentToFit()
     if (frame == this)
         return;
     // The view has no frame of its own: its size is the area the form gets.
-    const QSize extra = size() - formSize();
+    // At a fractional scale the window system may round the frame down by a
+    // pixel, which would bring up both scroll bars: one pixel of room more.
+    const qreal ratio = devicePixelRatioF();
+    const int room = std::floor(ratio) == ratio ? 0 : 1;
+    const QSize extra = size() - formSize() - QSize(room, room);
     QSize size = frame->size();
     if (extra.width() > 0)
         size.rwidth() -= extra.width();
@@ -205,6 +211,9 @@ void CkelvoView::MessageBox(const QString& text, const QString& caption, QMessag
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    // A close button only, as a message box has.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
     box.exec();
 }
 

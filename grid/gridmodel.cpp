@@ -45,6 +45,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return {};
         return v->exact.isEmpty() ? v->full : v->full + QStringLiteral(" · 精确值 ") + v->exact;
     }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(index.column()));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return text(index.row(), index.column());
@@ -57,8 +59,15 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole)
         return m_content.headings[section];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return QVariant::fromValue(alignment(section));
     return {};
+}
+
+// As a list view draws centred columns: the first column keeps to the left,
+// its heading too; the others are centred.
+Qt::Alignment GridModel::alignment(int column)
+{
+    return column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter);
 }
 
 void GridModel::removeAllRows()

@@ -72,6 +72,7 @@ public:
     void endBatch();
 
 private:
+    static Qt::Alignment alignment(int column);
     void store(int row, int column, std::string_view utf8);
 
     Content m_content;

@@ -7,7 +7,7 @@ KELVO_PACKAGES=(
     g++ cmake make pkg-config
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev
-    fonts-wqy-microhei locales-all libc-l10n
+    fonts-wqy-microhei locales-all libc-l10n qt6-translations-l10n
 )
 
 kelvo_install_missing() {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -55,6 +57,15 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
+    // Qt's own texts (message-box buttons, the editors' menus, the file
+    // dialog) in the program's language, whatever the user's locale.
+    if (!m_qtTexts) {
+        m_qtTexts = std::make_unique<QTranslator>();
+        if (m_qtTexts->load(QStringLiteral("qtbase_zh_CN"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(m_qtTexts.get());
+    }
+
     // A file-size limit makes a write fail with EFBIG, which the export
     // reports, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -65,6 +76,9 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
         return false;
     }
     m_frame->setView(new CkelvoView);
+    // The saved placement first, as the frame is made; the form's initial
+    // update then fits the frame to the form.
+    m_frame->loadState();
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         m_doc.OnNewDocument();
@@ -72,7 +86,6 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
         m_doc.OnOpenDocument(files.first());
     initialUpdate();
     addShortcuts();
-    m_frame->loadState();
     m_frame->show();
     m_frame->keepOnScreen(); // again, now that the window frame is known
     auto* watcher = new TerminationWatcher(this);
@@ -88,6 +101,7 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
 int CkelvoApp::ExitInstance()
 {
     m_frame.reset();
+    m_qtTexts.reset();
     return m_exitCode;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+class QTranslator;
 
 // Start-up and shut-down around the event loop: the command line, the
 // framework state kept under the organisation and application names, the
@@ -36,6 +37,7 @@ private:
     void addShortcuts();
     void initialUpdate();
 
+    std::unique_ptr<QTranslator> m_qtTexts;
     std::unique_ptr<CMainFrame> m_frame;
     CkelvoDoc m_doc;
     int m_exitCode = 0;

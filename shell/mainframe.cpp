@@ -22,13 +22,9 @@ const QString kRibbonKey = QStringLiteral("Workspace/RibbonBar/QuickAccessToolba
 void applyAquaLook()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Texts in the scheme's dark blue, unless the system asks for high contrast.
-    QPalette palette = QApplication::palette();
-    if (!aqua::isHighContrast(palette)) {
-        palette.setColor(QPalette::WindowText, aqua::text());
-        palette.setColor(QPalette::Window, aqua::backgroundTop());
-        QApplication::setPalette(palette);
-    }
+    // The look's own palette, whole; a high-contrast scheme keeps the system's.
+    if (!aqua::isHighContrast(QApplication::palette()))
+        QApplication::setPalette(aqua::palette());
     QFile sheet(QStringLiteral(":/aqua.qss"));
     if (sheet.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
