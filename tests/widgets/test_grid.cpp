@@ -148,6 +148,27 @@ private slots:
         QVERIFY(!grid->isEditing());
     }
 
+    // As a list view draws centred columns: the first column and its heading
+    // keep to the left, the others are centred; a column is as wide as asked,
+    // down to one pixel.
+    void alignmentAndNarrowColumns()
+    {
+        CListCtrl grid;
+        for (int c = 0; c < 3; ++c)
+            grid.InsertColumn(c, QString::number(c + 1), c + 1);
+        grid.InsertItem(0, "1");
+        const auto align = [&](const QVariant& v) { return v.value<Qt::Alignment>(); };
+        const QAbstractItemModel* m = grid.model();
+        QCOMPARE(align(m->data(m->index(0, 0), Qt::TextAlignmentRole)),
+                 Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(align(m->data(m->index(0, 2), Qt::TextAlignmentRole)), Qt::AlignCenter);
+        QCOMPARE(align(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole)),
+                 Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(align(m->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)), Qt::AlignCenter);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(grid.columnWidth(c), c + 1);
+    }
+
     // A double click whose two presses land in different cells opens the
     // editor on the second cell, and stores and posts nothing.
     void doubleClickAcrossARowBorder()

@@ -7,6 +7,12 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +22,7 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -124,6 +131,170 @@ private slots:
                                 .arg(frame->frameGeometry().height())
                                 .arg(screen.width())
                                 .arg(screen.height())));
+        frame->close();
+        app.ExitInstance();
+        QFile::remove(settingsFile());
+    }
+
+    // Qt's own texts speak the program's language, whatever the locale.
+    void qtTextsInChinese()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        QMessageBox box(QMessageBox::Information, "kelvo", "x", QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), "确定");
+        QLineEdit edit;
+        QVERIFY(edit.createStandardContextMenu()->actions().first()->text().startsWith("撤消"));
+        app.mainFrame()->close();
+    }
+
+    // A dark system palette cannot make the form unreadable: every control's
+    // text stands out from its background by at least 4.5 : 1 (WCAG), and so
+    // does the data type list's highlighted entry.
+    void readableOnADarkDesktop()
+    {
+        const QPalette system = QApplication::palette();
+        QPalette dark;
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+            dark.setColor(role, QColor(0x20, 0x20, 0x24));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xF0, 0xF0, 0xF0));
+        dark.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x60));
+        dark.setColor(QPalette::HighlightedText, Qt::black);
+        QApplication::setPalette(dark);
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const FormControls& c = frame->view()->controls();
+        ViewFixture::setGrid(c.list1, {{"8", "8"}});
+        const auto luminance = [](QColor q) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(q.redF()) + 0.7152 * channel(q.greenF()) +
+                   0.0722 * channel(q.blueF());
+        };
+        const auto contrast = [&](QColor a, QColor b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // The commonest colour of the picture is the background; the text is
+        // the colour that stands out from it most.
+        const auto check = [&](QWidget* w, QRect area, const char* what) {
+            const QImage image = w->grab(area).toImage();
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+            QRgb background = 0;
+            int most = -1;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (it.value() > most) {
+                    most = it.value();
+                    background = it.key();
+                }
+            double best = 1;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+            QVERIFY2(best >= 4.5, qPrintable(QString("%1: %2 : 1").arg(what).arg(best)));
+        };
+        const auto inner = [](QWidget* w) { return w->rect().adjusted(3, 3, -3, -3); };
+        check(c.rows1, inner(c.rows1), "size field");
+        check(c.colWidth, inner(c.colWidth), "width field");
+        check(c.transpose, inner(c.transpose), "button");
+        check(c.dataType, inner(c.dataType), "combo box");
+        check(c.radio1, c.radio1->rect(), "radio button");
+        check(c.contact, c.contact->rect(), "label");
+        check(c.list1->viewport(), c.list1->GetSubItemRect(0, 1).adjusted(1, 1, -1, -1), "cell");
+        check(c.list1->horizontalHeader(), c.list1->horizontalHeader()->rect().adjusted(2, 2, -60, -2),
+              "heading");
+        QWidget* box = c.list1->parentWidget()->findChild<QGroupBox*>();
+        check(box, QRect(0, 0, 60, box->fontMetrics().height()), "group caption");
+        const QPalette list = c.dataType->view()->palette();
+        QVERIFY(contrast(list.color(QPalette::Highlight), list.color(QPalette::HighlightedText)) >= 4.5);
+        QVERIFY(contrast(list.color(QPalette::Base), list.color(QPalette::Text)) >= 4.5);
+        // Labels, captions and radio texts in the window-text colour.
+        QCOMPARE(c.contact->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(c.radio1->palette().color(QPalette::WindowText), QColor(Qt::black));
+        frame->close();
+        app.ExitInstance();
+        QApplication::setPalette(system);
+    }
+
+    // A group box's caption stands on its frame's top line, and the line
+    // leaves a gap for it.
+    void captionsOnTheFrameLine()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        for (QGroupBox* box : frame->view()->findChildren<QGroupBox*>()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            const QRect frameRect =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+            QVERIFY2(label.top() < frameRect.top() && frameRect.top() < label.bottom(),
+                     qPrintable(box->title()));
+            // In the caption's gap the line is not drawn: the form shows.
+            const QImage image = box->grab().toImage();
+            const QColor line = image.pixelColor(label.right() + 20, frameRect.top());
+            bool gap = false;
+            for (int x = label.left(); x < label.right(); ++x)
+                gap = gap || image.pixelColor(x, frameRect.top()) != line;
+            QVERIFY2(gap, qPrintable(box->title()));
+        }
+        frame->close();
+    }
+
+    // The About box and message boxes have a close button only.
+    void dialogsHaveACloseButtonOnly()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        const auto closeOnly = [](QWidget* w) {
+            const Qt::WindowFlags f = w->windowFlags();
+            return (f & Qt::WindowCloseButtonHint) && !(f & Qt::WindowMinimizeButtonHint) &&
+                   !(f & Qt::WindowMaximizeButtonHint);
+        };
+        CAboutDlg about(frame);
+        QVERIFY(closeOnly(&about));
+        bool boxCloseOnly = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            boxCloseOnly = box && closeOnly(box);
+            if (box)
+                box->close();
+        });
+        frame->view()->controls().rows1->setText("0");
+        frame->view()->controls().gen1->click(); // "请输入1到10范围内的行列数"
+        QVERIFY(boxCloseOnly);
+        frame->close();
+    }
+
+    // The saved placement is applied as the frame is made; the form's
+    // initial update then fits the frame to the form.
+    void placementBeforeTheFormFits()
+    {
+        QFile::remove(settingsFile());
+        {
+            QWidget elsewhere;
+            elsewhere.setGeometry(50, 60, 1200, 950);
+            QSettings(settingsFile(), QSettings::IniFormat)
+                .setValue("Workspace/MainFrame/Geometry", elsewhere.saveGeometry());
+        }
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QCOMPARE(frame->view()->size(), frame->view()->formSize());
+        QCOMPARE(frame->pos(), QPoint(50, 60));
         frame->close();
         app.ExitInstance();
         QFile::remove(settingsFile());
