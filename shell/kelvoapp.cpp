@@ -1,19 +1,21 @@
 #include "kelvoapp.h"
 
 #include "aboutdlg.h"
+#include "commandline.h"
 #include "kelvoview.h"
 #include "mainframe.h"
 #include "terminationwatcher.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 CkelvoApp::CkelvoApp() = default;
 
@@ -21,6 +23,23 @@ CkelvoApp::~CkelvoApp() = default;
 
 int CkelvoApp::Run(int& argc, char** argv)
 {
+    // Help, version and a wrong argument need no display: answered before Qt
+    // looks for one.
+    const bool chinese = CommandLine::LocaleIsChinese();
+    const CommandLine line = CommandLine::Parse(CommandLine::WithoutQtOptions(argc, argv), chinese);
+    switch (line.action) {
+    case CommandLine::Action::Error:
+        CommandLine::Print(line.error + "\n", true);
+        return 2;
+    case CommandLine::Action::Help:
+        CommandLine::Print(CommandLine::HelpText(chinese), false);
+        return 0;
+    case CommandLine::Action::Version:
+        CommandLine::Print(CommandLine::VersionText(), false);
+        return 0;
+    case CommandLine::Action::Run:
+        break;
+    }
     TerminationWatcher::installHandlers();
     QApplication app(argc, argv);
     if (InitInstance(QApplication::arguments()))
@@ -34,27 +53,26 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     QCoreApplication::setApplicationName(QStringLiteral("kelvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("kelvo：小型稠密矩阵计算器"));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("打开的文件名（只作为窗口标题）"),
-                                 QStringLiteral("[file]"));
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        m_exitCode = 1;
+    // The arguments that Qt has not taken for itself.
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    const bool chinese = CommandLine::LocaleIsChinese();
+    const CommandLine line = CommandLine::Parse(args, chinese);
+    switch (line.action) {
+    case CommandLine::Action::Error:
+        CommandLine::Print(line.error + "\n", true);
+        m_exitCode = 2;
         return false;
-    }
-    if (parser.isSet(help) || parser.isSet(version)) {
-        const QString text =
-            parser.isSet(help)
-                ? parser.helpText()
-                : QStringLiteral("kelvo %1\n").arg(QCoreApplication::applicationVersion());
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        CommandLine::Print(line.action == CommandLine::Action::Help ? CommandLine::HelpText(chinese)
+                                                                    : CommandLine::VersionText(),
+                           false);
         m_exitCode = 0;
         return false;
+    case CommandLine::Action::Run:
+        break;
     }
 
     // Qt's own texts (message-box buttons, the editors' menus, the file
@@ -79,11 +97,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     // The saved placement first, as the frame is made; the form's initial
     // update then fits the frame to the form.
     m_frame->loadState();
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
+    if (line.file.empty())
         m_doc.OnNewDocument();
     else
-        m_doc.OnOpenDocument(files.first());
+        m_doc.OnOpenDocument(QString::fromStdString(line.file));
     initialUpdate();
     addShortcuts();
     m_frame->show();

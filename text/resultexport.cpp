@@ -74,14 +74,11 @@ std::string ExportFileName(int year, int month, int day, int hour, int minute, i
            ".txt";
 }
 
-std::string SystemErrorText(int err)
+namespace {
+
+std::string convert(const std::string& text, const char* to, const char* from)
 {
-    const std::string text = std::strerror(err);
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") == 0 ||
-        std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
-        return text;
-    const iconv_t cd = iconv_open("UTF-8", codeset);
+    const iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return text;
     std::string out(text.size() * 4 + 4, '\0');
@@ -94,6 +91,27 @@ std::string SystemErrorText(int err)
         return text;
     out.resize(out.size() - outLeft);
     return out;
+}
+
+bool localeIsUtf8(const char* codeset)
+{
+    return codeset == nullptr || std::strcmp(codeset, "UTF-8") == 0 ||
+           std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+}
+
+} // namespace
+
+std::string ToLocaleEncoding(const std::string& utf8)
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return localeIsUtf8(codeset) ? utf8 : convert(utf8, codeset, "UTF-8");
+}
+
+std::string SystemErrorText(int err)
+{
+    const std::string text = std::strerror(err);
+    const char* codeset = nl_langinfo(CODESET);
+    return localeIsUtf8(codeset) ? text : convert(text, "UTF-8", codeset);
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, const std::string& bytes,

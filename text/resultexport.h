@@ -22,6 +22,11 @@ std::string ExportFileName(int year, int month, int day, int hour, int minute, i
 bool WriteNewFile(const std::string& folder, const std::string& name, const std::string& bytes,
                   std::string& writtenPath, std::string& error);
 
+// UTF-8 text in the encoding of the process's locale (LC_CTYPE), for a
+// terminal; unchanged where the locale is UTF-8 or the text cannot be
+// converted.
+std::string ToLocaleEncoding(const std::string& utf8);
+
 // The C library's message for an errno value, in UTF-8 whatever the
 // encoding of the process's locale.
 std::string SystemErrorText(int err);

@@ -9,17 +9,18 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -155,7 +156,8 @@ private slots:
     {
         const QPalette system = QApplication::palette();
         QPalette dark;
-        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        for (auto role :
+             {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
             dark.setColor(role, QColor(0x20, 0x20, 0x24));
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             dark.setColor(role, QColor(0xF0, 0xF0, 0xF0));
@@ -207,12 +209,13 @@ private slots:
         check(c.radio1, c.radio1->rect(), "radio button");
         check(c.contact, c.contact->rect(), "label");
         check(c.list1->viewport(), c.list1->GetSubItemRect(0, 1).adjusted(1, 1, -1, -1), "cell");
-        check(c.list1->horizontalHeader(), c.list1->horizontalHeader()->rect().adjusted(2, 2, -60, -2),
-              "heading");
+        check(c.list1->horizontalHeader(),
+              c.list1->horizontalHeader()->rect().adjusted(2, 2, -60, -2), "heading");
         QWidget* box = c.list1->parentWidget()->findChild<QGroupBox*>();
         check(box, QRect(0, 0, 60, box->fontMetrics().height()), "group caption");
         const QPalette list = c.dataType->view()->palette();
-        QVERIFY(contrast(list.color(QPalette::Highlight), list.color(QPalette::HighlightedText)) >= 4.5);
+        QVERIFY(contrast(list.color(QPalette::Highlight), list.color(QPalette::HighlightedText)) >=
+                4.5);
         QVERIFY(contrast(list.color(QPalette::Base), list.color(QPalette::Text)) >= 4.5);
         // Labels, captions and radio texts in the window-text colour.
         QCOMPARE(c.contact->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -235,10 +238,10 @@ private slots:
             option.initFrom(box);
             option.text = box->title();
             option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRect label =
-                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-            const QRect frameRect =
-                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+            const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, box);
+            const QRect frameRect = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                 QStyle::SC_GroupBoxFrame, box);
             QVERIFY2(label.top() < frameRect.top() && frameRect.top() < label.bottom(),
                      qPrintable(box->title()));
             // In the caption's gap the line is not drawn: the form shows.
@@ -319,20 +322,50 @@ private slots:
         app.mainFrame()->close();
     }
 
+    // --help and --version need no display, not even a Qt platform plugin,
+    // and speak the locale's language only; a wrong argument exits with 2.
+    void versionAndHelp_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << "C.UTF-8" << false;
+        QTest::newRow("Chinese") << "zh_CN.UTF-8" << true;
+        QTest::newRow("Chinese, GB18030") << "zh_CN.GB18030" << true;
+    }
     void versionAndHelp()
     {
+        QFETCH(QString, lang);
+        QFETCH(bool, chinese);
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "no-such-platform");
+        env.remove("LC_ALL");
+        env.remove("LC_MESSAGES");
+        env.insert("LANG", lang);
+        p.setProcessEnvironment(env);
         p.start(KELVO_BINARY, {"--version"});
         QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(p.readAllStandardOutput().trimmed(), "kelvo 1.0");
         p.start(KELVO_BINARY, {"--help"});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(p.readAllStandardOutput().contains("--version"));
+        const QByteArray raw = p.readAllStandardOutput();
+        const QString help = lang.endsWith("GB18030") ? QStringDecoder("GB18030").decode(raw)
+                                                      : QString::fromUtf8(raw);
+        QVERIFY(help.contains("--version"));
+        bool cjk = false;
+        for (QChar c : help)
+            cjk = cjk || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        QCOMPARE(cjk, chinese);
+        QCOMPARE(help.contains("Usage") || help.contains("Options"), !chinese);
         p.start(KELVO_BINARY, {"--no-such-option"});
         QVERIFY(p.waitForFinished(20000));
-        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(!p.readAllStandardError().isEmpty());
     }
 
     // The program itself, ended as a logout ends it: status 0, and in the
