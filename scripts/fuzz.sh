@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 source scripts/deps.sh
-kelvo_install_missing clang-14 libclang-rt-14-dev
+kelvo_install_missing "${KELVO_TEST_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
 cmake -S . -B build-fuzz -DKELVO_CORE_ONLY=ON -DKELVO_BENCH=OFF -DKELVO_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-kelvo_install_missing clang-14 libclang-rt-14-dev
+kelvo_install_missing "${KELVO_TEST_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
 jobs=$(nproc)
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_BENCH=OFF \

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the whole suite, then the Qt-free
-# core again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: the whole suite (the package checks
+# included), then the Qt-free core again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-kelvo_install_missing
+kelvo_install_missing "${KELVO_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 status=0
@@ -17,6 +20,7 @@ ctest --test-dir build --output-on-failure -L widgets -j 1 || status=1
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DKELVO_CORE_ONLY=ON -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null
 cmake --build build-asan -j "$jobs"
