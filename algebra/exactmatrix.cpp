@@ -24,6 +24,23 @@ IntMatrix clearDenominators(const Matrix& m, std::vector<mpz_class>& scale)
     return b;
 }
 
+// Brings a row with a non-zero entry in column k to row k, from the rows
+// below; false when there is none. swapped tells whether rows moved.
+bool pivot(IntMatrix& b, size_t k, bool& swapped)
+{
+    swapped = false;
+    if (b[k][k] != 0)
+        return true;
+    size_t r = k + 1;
+    while (r < b.size() && b[r][k] == 0)
+        ++r;
+    if (r == b.size())
+        return false;
+    std::swap(b[k], b[r]);
+    swapped = true;
+    return true;
+}
+
 // Fraction-free Gauss-Jordan on [b | I]: every entry stays an integer (a
 // minor of the original), the left side ends as d I and the right side as
 // d b^-1. Gives d and the right side; nothing when b is singular.
@@ -37,16 +54,9 @@ std::optional<std::pair<mpz_class, IntMatrix>> fractionFreeInverse(IntMatrix b,
     }
     mpz_class previous = 1, factor;
     for (size_t k = 0; k < n; ++k) {
-        if (deadline.passed())
+        bool swapped;
+        if (deadline.passed() || !pivot(b, k, swapped))
             return std::nullopt;
-        if (b[k][k] == 0) {
-            size_t r = k + 1;
-            while (r < n && b[r][k] == 0)
-                ++r;
-            if (r == n)
-                return std::nullopt;
-            std::swap(b[k], b[r]);
-        }
         for (size_t i = 0; i < n; ++i) {
             if (i == k)
                 continue;
@@ -133,15 +143,11 @@ std::optional<mpq_class> Determinant(const Matrix& m, const Deadline& deadline)
     for (size_t k = 0; k + 1 < n; ++k) {
         if (deadline.passed())
             return std::nullopt;
-        if (b[k][k] == 0) {
-            size_t r = k + 1;
-            while (r < n && b[r][k] == 0)
-                ++r;
-            if (r == n)
-                return mpq_class(0);
-            std::swap(b[k], b[r]);
+        bool swapped;
+        if (!pivot(b, k, swapped))
+            return mpq_class(0);
+        if (swapped)
             sign = -sign;
-        }
         for (size_t i = k + 1; i < n; ++i)
             for (size_t j = k + 1; j < n; ++j) {
                 b[i][j] = b[k][k] * b[i][j] - b[i][k] * b[k][j];

@@ -37,6 +37,16 @@ class ShellTest : public QObject
                "/应用程序向导生成的本地应用程序/kelvo.conf";
     }
 
+    // The program started, its window active as a user's would be; null if not.
+    static CMainFrame* startActive(CkelvoApp& app)
+    {
+        if (!app.InitInstance({"kelvo"}))
+            return nullptr;
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame) ? frame : nullptr;
+    }
+
 private slots:
     void startUpAndShutDown()
     {
@@ -405,10 +415,8 @@ private slots:
     void keyboardStartsInTheForm()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
-        CMainFrame* frame = app.mainFrame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
         const FormControls& c = frame->view()->controls();
         QCOMPARE(QApplication::focusWidget(), c.rows1);
         const QList<QWidget*> chain = {c.rows1,       c.cols1,    c.list1,        c.rows2,
@@ -479,10 +487,8 @@ private slots:
     void keyboardOnlyFromStartToExport()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
-        CMainFrame* frame = app.mainFrame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
         std::vector<MessageBoxRequest> boxes;
         frame->view()->setMessageBoxHook([&](const MessageBoxRequest& r) { boxes.push_back(r); });
         const FormControls& c = frame->view()->controls();
@@ -542,10 +548,8 @@ private slots:
     void sizeFieldsAndOperandKeys()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
-        CMainFrame* frame = app.mainFrame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
         const FormControls& c = frame->view()->controls();
         c.rows2->setText("2");
         c.cols2->setText("4");
@@ -596,10 +600,8 @@ private slots:
     void aboutBox()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
-        CMainFrame* frame = app.mainFrame();
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
         QString title;
         QStringList texts;
         QTimer::singleShot(0, [&] {
