@@ -2,26 +2,31 @@
 
 #include "viewfixture.h"
 
+#include <QPointer>
 #include <QStandardPaths>
 
 // Every widget test program runs in a fresh HOME (settings and documents land
 // there, never in the user's), and any modal dialog that a test did not close
-// itself fails that test at once instead of hanging until CTest's timeout. A
-// test that expects a dialog closes it from QTimer::singleShot(0, ...), long
-// before the guard looks.
+// itself fails that test within half a second instead of hanging until
+// CTest's timeout. A test that expects a dialog closes it from a timer of its
+// own, long before the guard looks twice.
 class DialogGuard : public QObject
 {
 public:
     DialogGuard()
     {
         m_timer.setInterval(200);
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                const QString title = modal->windowTitle();
-                unexpected() << qMakePair(QString::fromUtf8(QTest::currentTestFunction()), title);
-                modal->close();
-                QTest::qFail(qPrintable("unexpected dialog: " + title), __FILE__, __LINE__);
+        // A dialog still open at the next look (200 to 400 ms on) is unexpected.
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal != m_seen) {
+                m_seen = modal;
+                return;
             }
+            const QString title = modal->windowTitle();
+            unexpected() << qMakePair(QString::fromUtf8(QTest::currentTestFunction()), title);
+            modal->close();
+            QTest::qFail(qPrintable("unexpected dialog: " + title), __FILE__, __LINE__);
         });
         m_timer.start();
     }
@@ -34,6 +39,7 @@ public:
 
 private:
     QTimer m_timer;
+    QPointer<QWidget> m_seen;
 };
 
 // The titles of the dialogs that the running test did not expect.
