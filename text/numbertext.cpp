@@ -20,6 +20,14 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Skips leading white space and reads an optional sign; true for a minus.
+bool readSign(std::string_view s, size_t& i)
+{
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    return i < s.size() && (s[i] == '+' || s[i] == '-') && s[i++] == '-';
+}
+
 locale_t cLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
@@ -70,11 +78,7 @@ bool ReadIntField(std::string_view text, int& value)
 {
     const std::string_view s = text.substr(0, 63);
     size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    const bool negative = readSign(s, i);
     if (i >= s.size() || !isDigit(s[i]))
         return false;
     long long v = 0;
@@ -121,11 +125,7 @@ bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
 {
     number = DecimalNumber{};
     size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    const bool negative = readSign(s, i);
     std::string digits;
     long exponent = 0;
     while (i < s.size() && isDigit(s[i]))
