@@ -19,14 +19,21 @@
 
 namespace {
 
-long residentKiB()
+// A memory figure of this process from /proc, in KiB: "VmRSS:" resident now,
+// "VmHWM:" the peak since the last reset.
+long statusKiB(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind(key, 0) == 0)
             return std::stol(line.substr(6));
     return 0;
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 void RebuildGrid100kx10(benchmark::State& state)
@@ -67,15 +74,9 @@ void ReadGrid10x10(benchmark::State& state)
     }
 }
 
-// Peak resident memory since the last reset, in KiB.
 long peakKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
+    return statusKiB("VmHWM:");
 }
 
 void resetPeak()

@@ -3,7 +3,6 @@
 // moving a result into an operand.
 
 #include "exactmatrix.h"
-#include "gridundo.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "numbertext.h"
@@ -12,7 +11,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
