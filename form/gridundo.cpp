@@ -22,6 +22,11 @@ void ReplaceGridStep::swap()
 
 void ReplaceGridStep::release()
 {
+    // Moved out and dropped, not assigned over: assigning an empty string
+    // keeps the old string's buffer.
+    {
+        CListCtrl::Content dropped = std::move(m_other);
+    }
     m_other = {};
     setObsolete(true);
 }
@@ -41,9 +46,14 @@ void EditCellsStep::redo()
 void EditCellsStep::swap()
 {
     for (CListCtrlEdit::StoredCell& cell : m_other) {
-        const QString now = m_grid->GetItemText(cell.row, cell.column);
+        QString now = m_grid->GetItemText(cell.row, cell.column);
+        const CListCtrl::CellValue* value = m_grid->GetItemValue(cell.row, cell.column);
+        CListCtrl::CellValue nowValue = value ? *value : CListCtrl::CellValue{};
         m_grid->SetItemText(cell.row, cell.column, cell.before);
-        cell.before = now;
+        if (!cell.value.full.isEmpty())
+            m_grid->SetItemValue(cell.row, cell.column, cell.value);
+        cell.before = std::move(now);
+        cell.value = std::move(nowValue);
     }
 }
 
@@ -51,7 +61,8 @@ size_t EditCellsStep::bytes() const
 {
     size_t bytes = sizeof(*this);
     for (const CListCtrlEdit::StoredCell& cell : m_other)
-        bytes += sizeof(cell) + size_t(cell.before.size()) * 2;
+        bytes += sizeof(cell) +
+                 size_t(cell.before.size() + cell.value.full.size() + cell.value.exact.size()) * 2;
     return bytes;
 }
 

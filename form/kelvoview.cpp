@@ -137,6 +137,11 @@ void CkelvoView::setUpUndo()
                     m_undoStack->push(new EditCellsStep(grid, cells));
                     LimitUndoMemory();
                 });
+    for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
+        connect(grid, &CListCtrlEdit::rowsEmptied, this,
+                [this, grid](const std::shared_ptr<CListCtrl::Content>& previous) {
+                    PushGridChange(grid, std::move(*previous));
+                });
 }
 
 void CkelvoView::OnInitialUpdate()
@@ -287,6 +292,16 @@ bool CkelvoView::eventFilter(QObject* watched, QEvent* event)
             }
             if (!key->isAutoRepeat())
                 OnBnClickedPaste();
+            return true;
+        }
+        // Enter on a focused button of the form presses it, as Space does.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (type == QEvent::KeyPress && button && m_page->isAncestorOf(button) &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            mods == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                button->click();
             return true;
         }
     }

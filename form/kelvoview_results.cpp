@@ -129,6 +129,15 @@ void CkelvoView::OnUseAsOperand(int operand)
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
     if (rows < 1 || cols < 1)
         return;
+    // An infinite or undefined value would read back as 0: refused.
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(r, c);
+                v && !std::isfinite(kelvo::ReadShortestText(v->full.toStdString()))) {
+                MessageBox(QStringLiteral("结果矩阵含有无穷大或未定义的值，不能用作矩阵"),
+                           QStringLiteral("错误提示"), QMessageBox::Critical);
+                return;
+            }
     CListCtrl::Content content;
     std::vector<QByteArray> cells(static_cast<size_t>(cols));
     std::vector<std::string_view> views(static_cast<size_t>(cols));
@@ -176,10 +185,13 @@ void CkelvoView::setUpResultActions()
         add(grid, QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A),
             [grid] { grid->selectAll(); });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [grid](const QPoint& at) {
-            QMenu menu(grid);
-            menu.addActions(grid->actions());
-            menu.exec(grid->viewport()->mapToGlobal(at));
-        });
+        // One menu for the grid's whole life: a menu made anew at each
+        // opening over the same actions loses its entries for screen
+        // readers from the second opening on.
+        auto* menu = new QMenu(grid);
+        menu->setObjectName(QStringLiteral("gridMenu"));
+        menu->addActions(grid->actions());
+        connect(grid, &QWidget::customContextMenuRequested, menu,
+                [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
 }

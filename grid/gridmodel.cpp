@@ -25,6 +25,34 @@ size_t GridModel::Content::bytes() const
            headings.size() * (sizeof(QString) + sizeof(int) + 8);
 }
 
+GridModel::Content GridModel::Content::withRowsEmptied(const std::vector<bool>& marked) const
+{
+    Content out;
+    out.headings = headings;
+    out.widths = widths;
+    out.rows = rows;
+    out.text.reserve(text.size());
+    out.ends.reserve(ends.size());
+    const size_t n = static_cast<size_t>(columns());
+    for (size_t r = 0; n > 0 && r < static_cast<size_t>(rows); ++r) {
+        const size_t first = r * n;
+        const bool empty = r < marked.size() && marked[r];
+        const uint32_t from = begin(first), to = ends[first + n - 1];
+        const uint32_t start = static_cast<uint32_t>(out.text.size());
+        if (!empty)
+            out.text.append(text, from, to - from);
+        for (size_t c = 0; c < n; ++c)
+            out.ends.push_back(empty ? start : ends[first + c] - from + start);
+    }
+    if (!values.empty()) {
+        out.values = values;
+        for (size_t r = 0; r < static_cast<size_t>(rows) && r < marked.size(); ++r)
+            if (marked[r])
+                std::fill_n(out.values.begin() + static_cast<long>(r * n), n, CellValue{});
+    }
+    return out;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_content.rows;
@@ -175,6 +203,9 @@ bool GridModel::setText(int row, int column, const QString& text)
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
     const QByteArray utf8 = text.toUtf8();
+    // The same text again is no change: the cell keeps its value.
+    if (textView(row, column) == std::string_view(utf8.constData(), size_t(utf8.size())))
+        return true;
     if (m_content.text.size() + utf8.size() > std::numeric_limits<uint32_t>::max())
         return false;
     store(row, column, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
@@ -185,14 +216,20 @@ bool GridModel::setText(int row, int column, const QString& text)
     return true;
 }
 
+std::string_view GridModel::textView(int row, int column) const
+{
+    const Content& c = m_content;
+    const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
+    const uint32_t b = c.begin(cell);
+    return std::string_view(c.text).substr(b, c.ends[cell] - b);
+}
+
 QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    const Content& c = m_content;
-    const size_t cell = static_cast<size_t>(row) * c.headings.size() + column;
-    const uint32_t b = c.begin(cell);
-    return QString::fromUtf8(c.text.data() + b, static_cast<qsizetype>(c.ends[cell] - b));
+    const std::string_view utf8 = textView(row, column);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 bool GridModel::setValue(int row, int column, const CellValue& value)

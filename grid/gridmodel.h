@@ -43,6 +43,9 @@ public:
         bool appendRow(const std::vector<std::string_view>& cells);
         // The memory the content holds, roughly.
         size_t bytes() const;
+        // A copy with every cell of the rows marked emptied; other cells
+        // keep their text and value.
+        Content withRowsEmptied(const std::vector<bool>& rows) const;
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -62,6 +65,7 @@ public:
     bool setValue(int row, int column, const CellValue& value);
     const CellValue* value(int row, int column) const;
     const std::vector<int>& widths() const { return m_content.widths; }
+    const Content& content() const { return m_content; }
 
     // Exchanges the whole content with other, told to views as one reset.
     void swapContent(Content& other);
@@ -74,6 +78,7 @@ public:
 private:
     static Qt::Alignment alignment(int column);
     void store(int row, int column, std::string_view utf8);
+    std::string_view textView(int row, int column) const; // of a cell that exists
 
     Content m_content;
     bool m_batch = false;

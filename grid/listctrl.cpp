@@ -123,6 +123,20 @@ void CListCtrl::SwapContent(Content& other)
     emit contentReplaced();
 }
 
+bool CListCtrl::EmptyRows(const std::vector<bool>& rows, Content& previous)
+{
+    bool change = false;
+    for (int r = 0; r < GetItemCount() && !change; ++r)
+        if (r < static_cast<int>(rows.size()) && rows[static_cast<size_t>(r)])
+            for (int c = 0; c < GetColumnCount() && !change; ++c)
+                change = !m_model->text(r, c).isEmpty();
+    if (!change)
+        return false;
+    previous = m_model->content().withRowsEmptied(rows);
+    SwapContent(previous);
+    return true;
+}
+
 CListCtrl::Rebuild::Rebuild(CListCtrl& grid) : m_grid(grid)
 {
     m_grid.aboutToRebuild();

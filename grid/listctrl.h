@@ -36,6 +36,10 @@ public:
     // Puts other's content in place of the grid's, and the grid's old
     // content into other: a whole grid at the cost of a swap.
     void SwapContent(Content& other);
+    // Empties every cell of the rows marked (one flag per row) in one
+    // rebuild, linear in the grid's text; other cells keep text and value.
+    // False, and nothing changed, when those cells are empty already.
+    bool EmptyRows(const std::vector<bool>& rows, Content& previous);
 
     // Takes the grid's content out, leaving no rows and no columns (as
     // deleting all rows, then the columns from the last, does), then batches

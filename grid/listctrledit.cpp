@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 
 #include <limits>
-#include <set>
 
 CListCtrlEdit::CListCtrlEdit(QWidget* parent) : CListCtrl(parent)
 {
@@ -74,14 +73,15 @@ void CListCtrlEdit::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Delete works on selected rows also where there is no current cell.
+    if (!isEditing() && event->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+        emptySelectedCells();
+        return;
+    }
     if (current.isValid() && !isEditing()) {
         if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier) {
             openEditor(current.row(), current.column(),
                        GetItemText(current.row(), current.column()), true);
-            return;
-        }
-        if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
-            emptySelectedCells();
             return;
         }
         const QString typed = event->text();
@@ -148,29 +148,52 @@ void CListCtrlEdit::moveCurrent(int row, int column)
 }
 
 // The cells of every selected row, or the current cell alone when only its
-// row is selected.
+// row is selected. Several rows go in one rebuild, however many cells they
+// hold, and stay selected.
 void CListCtrlEdit::emptySelectedCells()
 {
-    std::set<int> rows;
-    for (const QModelIndex& i : selectionModel()->selectedRows())
-        rows.insert(i.row());
+    const QItemSelection selection = selectionModel()->selection();
+    std::vector<bool> rows(static_cast<size_t>(GetItemCount()));
+    size_t selected = 0;
+    for (const QItemSelectionRange& range : selection)
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (!rows[static_cast<size_t>(r)]) {
+                rows[static_cast<size_t>(r)] = true;
+                ++selected;
+            }
     const QModelIndex current = currentIndex();
-    QList<StoredCell> stored;
-    const auto empty = [&](int row, int column) {
+    if (selected <= 1) {
+        if (!current.isValid())
+            return;
+        const int row = current.row(), column = current.column();
         const QString before = GetItemText(row, column);
+        const CellValue* value = GetItemValue(row, column);
+        const StoredCell cell{row, column, before, value ? *value : CellValue{}};
         if (!before.isEmpty() && SetItemText(row, column, QString()))
-            stored.push_back({row, column, before});
-    };
-    if (rows.size() <= 1) {
-        if (current.isValid())
-            empty(current.row(), current.column());
-    } else {
-        for (int row : rows)
-            for (int column = 0; column < GetColumnCount(); ++column)
-                empty(row, column);
+            emit textsStored({cell});
+        return;
     }
-    if (!stored.isEmpty())
-        emit textsStored(stored);
+    const int currentRow = current.row(), currentColumn = current.column();
+    auto previous = std::make_shared<Content>();
+    if (!EmptyRows(rows, *previous))
+        return;
+    // The rebuild cleared the selection: the same rows again, as ranges.
+    QItemSelection again;
+    const int last = GetColumnCount() - 1;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        if (!rows[static_cast<size_t>(r)])
+            continue;
+        int end = r;
+        while (end + 1 < static_cast<int>(rows.size()) && rows[static_cast<size_t>(end + 1)])
+            ++end;
+        again.select(model()->index(r, 0), model()->index(end, last));
+        r = end;
+    }
+    if (currentRow >= 0)
+        selectionModel()->setCurrentIndex(model()->index(currentRow, currentColumn),
+                                          QItemSelectionModel::NoUpdate);
+    selectionModel()->select(again, QItemSelectionModel::Select);
+    emit rowsEmptied(std::move(previous));
 }
 
 void CListCtrlEdit::CommitEdit()
@@ -187,11 +210,15 @@ void CListCtrlEdit::aboutToRebuild()
         endEdit();
 }
 
+// A store that changes nothing (the same text again) is no edit: the cell
+// keeps its value, and there is nothing to undo.
 void CListCtrlEdit::store()
 {
     const QString before = GetItemText(m_nItem, m_nSubItem);
-    if (SetItemText(m_nItem, m_nSubItem, m_edit->text()))
-        emit textsStored({{m_nItem, m_nSubItem, before}});
+    const CellValue* value = GetItemValue(m_nItem, m_nSubItem);
+    const StoredCell cell{m_nItem, m_nSubItem, before, value ? *value : CellValue{}};
+    if (m_edit->text() != before && SetItemText(m_nItem, m_nSubItem, m_edit->text()))
+        emit textsStored({cell});
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new CellEditedEvent(m_nItem, m_nSubItem, this));
 }

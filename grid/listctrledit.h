@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 class QLineEdit;
 
 // Posted to a grid's parent after a cell edit has been stored.
@@ -46,12 +48,14 @@ class CListCtrlEdit : public CListCtrl
 {
     Q_OBJECT
 public:
-    // A cell's text before a store changed it.
+    // A cell's text, and its kept value if it had one, before a store
+    // changed it.
     struct StoredCell
     {
         int row;
         int column;
         QString before;
+        CellValue value;
     };
 
     explicit CListCtrlEdit(QWidget* parent = nullptr);
@@ -66,6 +70,9 @@ public:
 signals:
     // Cells took new texts from the editor or from Delete.
     void textsStored(const QList<CListCtrlEdit::StoredCell>& cells);
+    // Delete emptied several rows at once, in one rebuild; previous is what
+    // the grid held before.
+    void rowsEmptied(std::shared_ptr<CListCtrl::Content> previous);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

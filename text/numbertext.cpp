@@ -166,9 +166,19 @@ bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
 
 std::string ShortestText(double value)
 {
+    // One NaN, whatever its sign bit: "-nan" would read as nothing anywhere.
+    if (std::isnan(value))
+        return "nan";
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::string();
+}
+
+double ReadShortestText(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : 0.0;
 }
 
 } // namespace kelvo

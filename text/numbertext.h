@@ -35,6 +35,9 @@ bool ReadCellDecimal(std::string_view text, DecimalNumber& number, long limit = 
 // The shortest text that reads back as the same double, in the "C" locale:
 // 0.6000000000000001, -0, 1e+300. Infinities and NaN as inf, -inf, nan.
 std::string ShortestText(double value);
+// Reads what ShortestText wrote, infinities and NaN included; 0 for
+// anything else.
+double ReadShortestText(std::string_view text);
 
 // Truncated toward zero; out of the int range, or not a number: -2147483648.
 int TruncateToInt(double value);

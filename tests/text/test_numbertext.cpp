@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -109,7 +110,27 @@ TEST_P(Locales, ShortestTextsReadBack)
     for (double v : values) {
         const double back = kelvo::ReadCell(kelvo::ShortestText(v));
         EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << kelvo::ShortestText(v);
+        const double kept = kelvo::ReadShortestText(kelvo::ShortestText(v));
+        EXPECT_EQ(std::memcmp(&kept, &v, sizeof v), 0) << kelvo::ShortestText(v);
     }
+}
+
+// Infinities and NaN have one text each, whatever NaN's sign bit, and read
+// back as what they are; the kept-value reader takes nothing else.
+TEST_P(Locales, NonFiniteShortestTexts)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(kelvo::ShortestText(inf), "inf");
+    EXPECT_EQ(kelvo::ShortestText(-inf), "-inf");
+    EXPECT_EQ(kelvo::ShortestText(nan), "nan");
+    EXPECT_EQ(kelvo::ShortestText(-nan), "nan");
+    EXPECT_EQ(kelvo::ShortestText(inf - inf), "nan");
+    EXPECT_EQ(kelvo::ReadShortestText("inf"), inf);
+    EXPECT_EQ(kelvo::ReadShortestText("-inf"), -inf);
+    EXPECT_TRUE(std::isnan(kelvo::ReadShortestText("nan")));
+    EXPECT_EQ(kelvo::ReadShortestText("2.5x"), 0.0);
+    EXPECT_EQ(kelvo::ReadShortestText(""), 0.0);
 }
 
 TEST_P(Locales, IntegerAndDecimalTexts)

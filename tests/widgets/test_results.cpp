@@ -1,6 +1,7 @@
 #include "numbertext.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 
@@ -184,6 +185,131 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(tooltip(result, 0, 1), "2");
         QVERIFY(f.boxes.empty());
+    }
+
+    // Every way a result cell's kept value could be lost by a store that
+    // changes no text; each row ends with Ctrl+C over the whole grid.
+    void keptValueSurvivesUnchangedStores_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("F2 then Enter") << "f2-enter";
+        QTest::newRow("double click, click elsewhere") << "double-click";
+        QTest::newRow("a command commits the edit") << "command";
+        QTest::newRow("edit, then Ctrl+Z") << "edit-undo";
+        QTest::newRow("edit, Ctrl+Z, Ctrl+Y, Ctrl+Z") << "edit-undo-redo-undo";
+    }
+    void keptValueSurvivesUnchangedStores()
+    {
+        QFETCH(QString, way);
+        ViewFixture f;
+        f.show();
+        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
+        f.click(IDC_INVERSE);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        QTRY_COMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
+        const auto cellCentre = [result](int r, int c) {
+            return result->GetSubItemRect(r, c).center();
+        };
+        result->setFocus();
+        result->setCurrentIndex(result->model()->index(0, 0));
+        if (way == "f2-enter") {
+            QTest::keyClick(result, Qt::Key_F2);
+            QVERIFY(result->isEditing());
+            QTest::keyClick(result->editor(), Qt::Key_Return);
+        } else if (way == "double-click") {
+            QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+            QTest::mouseDClick(result->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+            QVERIFY(result->isEditing());
+            QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+        } else if (way == "command") {
+            QTest::keyClick(result, Qt::Key_F2);
+            f.click(IDC_EXPORT); // commits the open edit first
+            QCOMPARE(f.boxes.size(), size_t(1));
+        } else {
+            QTest::keyClick(result, Qt::Key_F2);
+            QTest::keyClicks(result->editor(), "9");
+            QTest::keyClick(result->editor(), Qt::Key_Return);
+            QCOMPARE(result->GetItemText(0, 0), "9");
+            result->setFocus();
+            QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);
+            if (way == "edit-undo-redo-undo") {
+                QTest::keyClick(result, Qt::Key_Y, Qt::ControlModifier);
+                QCOMPARE(result->GetItemText(0, 0), "9");
+                QVERIFY(!result->GetItemValue(0, 0));
+                QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);
+            }
+        }
+        QCOMPARE(result->GetItemText(0, 0), "0");
+        result->setFocus();
+        result->clearSelection();
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "0.6000000000000001\t-0.7000000000000001\n-0.2\t0.4\n");
+        QCOMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
+    }
+
+    // Infinity and NaN copy as inf, -inf and nan, and such a result cannot
+    // become an operand: a box, and the operand and its fields stay.
+    void nonFiniteResults()
+    {
+        ViewFixture f;
+        f.show();
+        const double inf = std::numeric_limits<double>::infinity();
+        double row0[] = {inf, -inf, -std::numeric_limits<double>::quiet_NaN(), 1.5};
+        double* buffer[] = {row0};
+        f.view->ShowResult(buffer, 1, 4);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        result->setFocus();
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "inf\t-inf\tnan\t1.5\n");
+
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        f.field(IDC_ROWS1)->setText("1");
+        f.field(IDC_COLS1)->setText("2");
+        for (int key : {Qt::Key_1, Qt::Key_2}) {
+            QTest::keyClick(result, Qt::Key(key), Qt::ControlModifier);
+            QCOMPARE(f.boxes.size(), size_t(1));
+            QCOMPARE(f.boxes.back().caption, "错误提示");
+            QCOMPARE(f.boxes.back().icon, QMessageBox::Critical);
+            QVERIFY(f.boxes.back().text.contains("不能用作矩阵"));
+            f.boxes.clear();
+        }
+        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(state(f.view).m_list2->GetItemCount(), 0);
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
+        QCOMPARE(f.field(IDC_COLS1)->text(), "2");
+        QCOMPARE(f.field(IDC_ROWS2)->text(), "0");
+    }
+
+    // A screen reader finds the context menu's entries by name every time
+    // the menu opens, not only the first.
+    void contextMenuNamedEveryTime()
+    {
+        ViewFixture f;
+        f.show();
+        for (CListCtrlEdit* grid : {state(f.view).m_list1, state(f.view).m_listResult}) {
+            const QStringList want = actionTexts(grid);
+            for (int opening = 1; opening <= 3; ++opening) {
+                QStringList names;
+                QTimer::singleShot(50, grid, [&names] {
+                    QWidget* menu = QApplication::activePopupWidget();
+                    QAccessibleInterface* a =
+                        menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+                    for (int i = 0; a && i < a->childCount(); ++i) {
+                        QAccessibleInterface* item = a->child(i);
+                        names << (item && item->isValid() ? item->text(QAccessible::Name)
+                                                          : QStringLiteral("<null>"));
+                    }
+                    if (menu)
+                        menu->close();
+                });
+                emit grid->customContextMenuRequested(QPoint(5, 5));
+                QTRY_VERIFY(!QApplication::activePopupWidget() && !names.isEmpty());
+                for (QString& name : names) // the shortcut's text stands after a tab
+                    name = name.section(u'\t', 0, 0);
+                QCOMPARE(names, want);
+            }
+        }
     }
 };
 

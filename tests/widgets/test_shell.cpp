@@ -570,6 +570,30 @@ private slots:
         frame->close();
     }
 
+    // Enter, and the keypad's Enter, on a focused button press it as Space
+    // does; with Alt held it does nothing.
+    void enterPressesTheFocusedButton()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        c.rows1->setText("2");
+        c.cols1->setText("2");
+        c.gen1->setFocus();
+        QTest::keyClick(c.gen1, Qt::Key_Return, Qt::AltModifier);
+        QCOMPARE(c.list1->GetItemCount(), 0);
+        QTest::keyClick(c.gen1, Qt::Key_Return);
+        QCOMPARE(c.list1->GetItemCount(), 2);
+        c.list1->SetItemText(0, 0, "2");
+        c.list1->SetItemText(1, 1, "4");
+        c.transpose->setFocus();
+        QTest::keyClick(c.transpose, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"2", "0"}, {"0", "4"}}));
+        QVERIFY(c.transpose->hasFocus());
+        frame->close();
+    }
+
     // Ctrl+N: a new document in the same frame; the grids keep their content.
     void newDocumentKeepsTheGrids()
     {

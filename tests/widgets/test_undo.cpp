@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "gridundo.h"
+
 #include <QClipboard>
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) take back and redo every change to a
@@ -130,6 +132,57 @@ private slots:
         undo(one);
         undo(one);
         QCOMPARE(one->GetItemText(0, 0), "b1234567");
+    }
+
+    // A step that is let go holds no grid text any more: its bytes are
+    // freed, not just forgotten.
+    void letGoStepFreesItsMemory()
+    {
+        ViewFixture f;
+        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrl::Content big;
+        big.headings = {"1", "2"};
+        big.widths = {50, 50};
+        const std::string cell(1 << 20, '7');
+        for (int r = 0; r < 8; ++r)
+            QVERIFY(big.appendRow({cell, cell}));
+        ReplaceGridStep step(one, std::move(big), {});
+        QVERIFY(step.bytes() >= size_t(16) << 20);
+        step.release();
+        QVERIFY2(step.bytes() < 4096, qPrintable(QString::number(step.bytes())));
+        QVERIFY(step.isObsolete());
+    }
+
+    // Delete over several selected rows empties them in one step, keeps the
+    // other rows' texts and kept values and the selection; undo and redo.
+    void deleteOverSelectedRows()
+    {
+        ViewFixture f;
+        f.show();
+        double r0[] = {1.5, 2.5}, r1[] = {0.1 + 0.2, 4}, r2[] = {5, 6};
+        double* buffer[] = {r0, r1, r2};
+        f.view->ShowResult(buffer, 3, 2);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        result->setFocus();
+        result->setCurrentIndex(result->model()->index(0, 0));
+        result->selectionModel()->select(result->model()->index(2, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(result, Qt::Key_Delete);
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"", ""}, {"0", "4"}, {"", ""}}));
+        QCOMPARE(result->GetItemValue(1, 0)->full, "0.30000000000000004");
+        QVERIFY(!result->GetItemValue(0, 0));
+        QCOMPARE(result->selectionModel()->selectedRows().size(), 2);
+        undo(result);
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"1", "2"}, {"0", "4"}, {"5", "6"}}));
+        QCOMPARE(result->GetItemValue(0, 0)->full, "1.5");
+        redo(result);
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"", ""}, {"0", "4"}, {"", ""}}));
+        // Ctrl+A then Delete: every row.
+        QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(result, Qt::Key_Delete);
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"", ""}, {"", ""}, {"", ""}}));
+        undo(result);
+        QCOMPARE(ViewFixture::texts(result), (Rows{{"", ""}, {"0", "4"}, {"", ""}}));
     }
 };
 
