@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 using K = ControlKind;
 
@@ -108,7 +109,11 @@ public:
     QComboBox* combo()
     {
         take(K::Combo);
-        return place(new QComboBox(m_page));
+        auto* combo = new QComboBox(m_page);
+        // Drawn as a list, so that the style sheet's highlight colours hold
+        // (the menu-like default paints a highlight of its own).
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+        return place(combo);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "gridundo.h"
 #include "listctrledit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +45,20 @@ CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
     const FormLayout layout(m_page->font());
     m_page->setFixedSize(layout.formSize());
     m_controls = layout.build(m_page);
+    // The form's font is every control's, whatever the desktop's: a style
+    // sheet would otherwise let the application font into them, and the
+    // layout is measured in the form's font. The data type list is a window
+    // of its own that the combo box re-fonts as it likes, and a style sheet's
+    // em is the application font's: rules in the form's measures hold both.
+    const QFont font = m_page->font();
+    for (QWidget* w : m_page->findChildren<QWidget*>())
+        w->setFont(font);
+    m_page->setStyleSheet(
+        QStringLiteral("QGroupBox { margin-top: %1px; }\n"
+                       "QComboBox QAbstractItemView { font-family: \"%2\"; font-size: %3pt; }")
+            .arg(QFontMetrics(font).height() / 2)
+            .arg(font.family())
+            .arg(font.pointSizeF()));
     setWidget(m_page);
     // setWidget() turns filling on; the page must let the painted background through.
     m_page->setAutoFillBackground(false);

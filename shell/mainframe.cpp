@@ -1,6 +1,7 @@
 #include "mainframe.h"
 
 #include "aquapalette.h"
+#include "aquastyle.h"
 #include "kelvoview.h"
 #include "ribbonbar.h"
 
@@ -10,7 +11,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QSettings>
-#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ const QString kRibbonKey = QStringLiteral("Workspace/RibbonBar/QuickAccessToolba
 
 void applyAquaLook()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AquaStyle);
     // The look's own palette, whole; a high-contrast scheme keeps the system's.
     if (!aqua::isHighContrast(QApplication::palette()))
         QApplication::setPalette(aqua::palette());

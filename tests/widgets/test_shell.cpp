@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "contrast.h"
+
 #include "aboutdlg.h"
 #include "kelvoapp.h"
 #include "mainframe.h"
@@ -180,35 +182,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const FormControls& c = frame->view()->controls();
         ViewFixture::setGrid(c.list1, {{"8", "8"}});
-        const auto luminance = [](QColor q) {
-            const auto channel = [](double v) {
-                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            };
-            return 0.2126 * channel(q.redF()) + 0.7152 * channel(q.greenF()) +
-                   0.0722 * channel(q.blueF());
-        };
-        const auto contrast = [&](QColor a, QColor b) {
-            const double la = luminance(a), lb = luminance(b);
-            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-        };
-        // The commonest colour of the picture is the background; the text is
-        // the colour that stands out from it most.
         const auto check = [&](QWidget* w, QRect area, const char* what) {
             const QImage image = w->grab(area).toImage();
-            QHash<QRgb, int> counts;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    ++counts[image.pixel(x, y)];
-            QRgb background = 0;
-            int most = -1;
-            for (auto it = counts.begin(); it != counts.end(); ++it)
-                if (it.value() > most) {
-                    most = it.value();
-                    background = it.key();
-                }
-            double best = 1;
-            for (auto it = counts.begin(); it != counts.end(); ++it)
-                best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+            const double best = strongestContrast(image, commonest(image));
             QVERIFY2(best >= 4.5, qPrintable(QString("%1: %2 : 1").arg(what).arg(best)));
         };
         const auto inner = [](QWidget* w) { return w->rect().adjusted(3, 3, -3, -3); };

@@ -1,0 +1,225 @@
+#include "contrast.h"
+#include "dialogunits.h"
+#include "kelvoapp.h"
+#include "mainframe.h"
+#include "testmain.h"
+
+#include <QAbstractItemView>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+
+// kelvo on the desktop CTest names: a platform theme (qt6ct, KDE's colours,
+// GTK) set up the way users set it, through a config folder. The form keeps
+// its own font and stays readable whatever the desktop's font and colours.
+class DesktopTest : public QObject
+{
+    Q_OBJECT
+
+    static CMainFrame* start(CkelvoApp& app)
+    {
+        if (!app.InitInstance({"kelvo"}))
+            return nullptr;
+        CMainFrame* frame = app.mainFrame();
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowExposed(frame))
+            return nullptr;
+        QTest::qWait(50); // a platform theme applies its settings once the loop runs
+        return frame;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qInfo("platform theme %s, application font %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),
+              qPrintable(QApplication::font().toString()));
+    }
+
+    // Whatever the desktop's font, every control of the form draws in the
+    // form's font: the same pixels with a 9, 12 or 16 point desktop font,
+    // and no caption wider than its control.
+    void formFontWhateverTheDesktopFont()
+    {
+        const QFont desktop = QApplication::font();
+        const QFont form = DialogUnits::font();
+        QImage first;
+        for (int points : {0, 9, 12, 16}) {
+            QFont f = desktop;
+            if (points > 0)
+                f.setPointSize(points);
+            QApplication::setFont(f);
+            CkelvoApp app;
+            CMainFrame* frame = start(app);
+            QVERIFY(frame);
+            QWidget* page = frame->view()->widget();
+            QList<QWidget*> controls = page->findChildren<QWidget*>();
+            controls << frame->view()->controls().dataType->view();
+            for (QWidget* w : controls) {
+                const bool list = w == controls.back();
+                if (qobject_cast<QScrollBar*>(w) || (!list && !w->isVisibleTo(page)))
+                    continue; // draws no text
+                QString what = QStringLiteral("at %1 points:").arg(points);
+                for (QObject* o = w; o && o != page; o = o->parent())
+                    what += QStringLiteral(" %1 %2 <")
+                                .arg(o->metaObject()->className(), o->objectName());
+                QVERIFY2(w->font().pointSizeF() == form.pointSizeF(), qPrintable(what));
+                QVERIFY2(w->font().family() == form.family(), qPrintable(what));
+                if (auto* label = qobject_cast<QLabel*>(w))
+                    QVERIFY2(w->fontMetrics().horizontalAdvance(label->text()) <= w->width(),
+                             qPrintable(what));
+                if (auto* box = qobject_cast<QGroupBox*>(w))
+                    QVERIFY2(w->fontMetrics().horizontalAdvance(box->title()) < w->width() / 2,
+                             qPrintable(what));
+            }
+            const QImage image = page->grab().toImage();
+            if (first.isNull())
+                first = image;
+            else
+                QVERIFY2(image == first, qPrintable(QString("%1 points").arg(points)));
+            frame->close();
+            app.ExitInstance();
+        }
+        QApplication::setFont(desktop);
+    }
+
+    // Every text stands out from its background by 4.5 : 1, every indicator
+    // by 3 : 1, under the platform's own colours.
+    void focusVisibleAtEveryStop();
+
+    void readableUnderThePlatformTheme()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = start(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        ViewFixture::setGrid(c.list1, {{"8", "8"}});
+        const auto check = [](QWidget* w, QRect area, double least, const char* what) {
+            const QImage image = seen(w, area);
+            const double best = strongestContrast(image, commonest(image));
+            QVERIFY2(best >= least, qPrintable(QString("%1: %2 : 1").arg(what).arg(best)));
+        };
+        const auto inner = [](QWidget* w) { return w->rect().adjusted(3, 3, -3, -3); };
+        check(c.rows1, inner(c.rows1), 4.5, "size field");
+        check(c.transpose, inner(c.transpose), 4.5, "button");
+        check(c.dataType, inner(c.dataType), 4.5, "combo box");
+        check(c.contact, c.contact->rect(), 4.5, "label");
+        check(c.list1->viewport(), c.list1->GetSubItemRect(0, 1).adjusted(1, 1, -1, -1), 4.5,
+              "cell");
+        check(c.list1->horizontalHeader(),
+              c.list1->horizontalHeader()->rect().adjusted(2, 2, -60, -2), 4.5, "heading");
+        QWidget* box = c.list1->parentWidget()->findChild<QGroupBox*>();
+        check(box, QRect(0, 0, 60, box->fontMetrics().height()), 4.5, "group caption");
+
+        // Radio buttons: the unchecked ring against the form, and the checked
+        // one's mark against the unchecked one's middle.
+        for (QRadioButton* radio : {c.radio1, c.radio2}) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect indicator =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+            const QImage around = seen(radio, radio->rect());
+            const QColor form = commonest(around);
+            const QImage ring = seen(radio, indicator);
+            QVERIFY2(strongestContrast(ring, form) >= 3,
+                     qPrintable(QString("ring: %1 : 1").arg(strongestContrast(ring, form))));
+            QVERIFY2(strongestContrast(
+                         seen(c.radio1, radio->rect().adjusted(indicator.right() + 2, 0, 0, 0)),
+                         form) >= 4.5,
+                     qPrintable(radio->text()));
+        }
+        QVERIFY(c.radio1->isChecked() && !c.radio2->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(c.radio1);
+        const QPoint middle =
+            c.radio1->style()
+                ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, c.radio1)
+                .center();
+        const QColor on = seen(c.radio1, QRect(middle, QSize(1, 1))).pixelColor(0, 0);
+        const QColor off = seen(c.radio2, QRect(middle, QSize(1, 1))).pixelColor(0, 0);
+        QVERIFY2(contrast(on, off) >= 3,
+                 qPrintable(QString("check mark: %1 : 1").arg(contrast(on, off))));
+
+        // The data type list, dropped, with its highlighted entry.
+        QComboBox* combo = c.dataType;
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::qWait(20);
+        for (int row : {0, 1}) {
+            const QRect item = list->visualRect(list->model()->index(row, 0))
+                                   .intersected(list->viewport()->rect())
+                                   .adjusted(1, 1, -1, -1);
+            const QImage image = list->viewport()->grab(item).toImage();
+            const double text = strongestContrast(image, commonest(image));
+            QVERIFY2(text >= 4.5, qPrintable(QString("list entry %1: %2 : 1").arg(row).arg(text)));
+        }
+        combo->hidePopup();
+        frame->close();
+    }
+};
+
+// Every stop of the Tab chain shows that it has the focus: its picture
+// changes, and the change stands out by 3 : 1.
+void DesktopTest::focusVisibleAtEveryStop()
+{
+    CkelvoApp app;
+    CMainFrame* frame = start(app);
+    QVERIFY(frame);
+    QWidget* page = frame->view()->widget();
+    const FormControls& c = frame->view()->controls();
+    int stops = 0;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible())
+            continue;
+        ++stops;
+        (w == c.colWidth ? c.rows1 : c.colWidth)->setFocus();
+        QTRY_VERIFY(!w->hasFocus());
+        const QImage before = seen(w, w->rect());
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        const QImage after = seen(w, w->rect());
+        double strongest = 1;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                strongest = std::max(
+                    strongest, contrast(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))));
+        QVERIFY2(strongest >= 3,
+                 qPrintable(QString("%1 %2: %3 : 1")
+                                .arg(w->metaObject()->className(), w->accessibleName())
+                                .arg(strongest)));
+    }
+    QCOMPARE(stops, 20);
+    frame->close();
+}
+
+// The desktop's config folder (KELVO_DESKTOP) is copied into the temporary
+// home before the application, and so its platform theme, starts; @CONFIG@
+// in a file stands for that folder.
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    useTemporaryHome(home);
+    const QString config = home.path() + "/.config";
+    const QString fixture = QString::fromLocal8Bit(qgetenv("KELVO_DESKTOP"));
+    QDirIterator it(fixture, QDir::Files, QDirIterator::Subdirectories);
+    while (!fixture.isEmpty() && it.hasNext()) {
+        const QString from = it.next();
+        const QString to = config + from.mid(fixture.size());
+        QDir().mkpath(QFileInfo(to).path());
+        QFile in(from), out(to);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            qFatal("cannot copy %s", qPrintable(from));
+        out.write(in.readAll().replace("@CONFIG@", config.toUtf8()));
+    }
+    QApplication app(argc, argv);
+    checkTemporaryHome(home);
+    DialogGuard guard;
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_desktops.moc"
