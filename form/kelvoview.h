@@ -49,6 +49,10 @@ public:
     // The largest number of rows and columns of an operand the commands take.
     static constexpr int kMaxOrder = 10;
     static constexpr int kDefaultColumnWidth = 50;
+    // The most cells a paste makes (its rows times its first row's cells),
+    // far past any operand: a ragged block of a few kilobytes could
+    // otherwise ask for billions.
+    static constexpr size_t kMaxPasteCells = 20'000'000;
     // Values of m_nDataType and m_nSelMatrix.
     enum DataType : int { Integer = 1, Decimal = 2 };
     enum Operand : int { First = 1, Second = 2 };
@@ -144,7 +148,7 @@ private:
     void LimitUndoMemory();
     void Undo();
     void Redo();
-    static QString GetClipboardText();
+    static QByteArray GetClipboardText();
 
     CMatrix m_matrix;
     int m_nSelMatrix = First;

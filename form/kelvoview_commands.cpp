@@ -20,6 +20,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -317,28 +318,44 @@ void CkelvoView::OnBnClickedPaste()
     UpdateData(false);
 }
 
-QString CkelvoView::GetClipboardText()
+// The clipboard's text up to its first NUL, in UTF-8. The clipboard's own
+// copy is shared, not copied, so that a paste holds the text once more only.
+QByteArray CkelvoView::GetClipboardText()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return {};
-    QString text = clipboard->text();
-    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
-        text.truncate(nul);
-    return text;
+    const QString text = clipboard->text();
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return QStringView(text).left(nul < 0 ? text.size() : nul).toUtf8();
 }
 
-// The block is cut into rows one line at a time, straight from the
-// clipboard's text, into a content built off to the side; the grid takes it
-// whole at the end. A paste that takes a while shows its progress and can be
-// cancelled: the grid and the size fields then stay as they were. False
-// when cancelled or too large to hold.
+// The block is measured first and refused, before anything is allocated for
+// it, when it would make more cells than a grid takes; then it is cut into
+// rows by the clipboard block rules, straight into a content built off to
+// the side that the grid takes whole at the end. A paste that takes a while
+// shows its progress and can be cancelled: the grid and the size fields then
+// stay as they were. False when refused or cancelled.
 bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
 {
-    const QString text = GetClipboardText();
+    const QByteArray utf8 = GetClipboardText();
     UpdateData(true);
-    if (text.isEmpty())
+    if (utf8.isEmpty())
         return true;
+    const std::string_view text(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(text);
+    if (shape.cells() > kMaxPasteCells ||
+        text.size() > std::numeric_limits<uint32_t>::max()) {
+        MessageBox(QStringLiteral("要粘贴的表格有 %1 行 %2 列，共 %3 个单元格、%4 字节，"
+                                  "超过了上限（%5 个单元格、4 GiB 文本），没有粘贴。")
+                       .arg(shape.rows)
+                       .arg(shape.columns)
+                       .arg(shape.cells())
+                       .arg(text.size())
+                       .arg(kMaxPasteCells),
+                   kErrorCaption, QMessageBox::Critical);
+        return false;
+    }
 
     QProgressDialog progress(QStringLiteral("正在粘贴表格数据…"), QStringLiteral("取消"), 0, 1000,
                              this);
@@ -350,33 +367,31 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     progress.setValue(0);
 
     CListCtrl::Content content;
-    kelvo::ClipboardRowSplitter splitter;
-    const QStringView all(text);
+    for (size_t i = 0; i < shape.columns; ++i) {
+        content.headings.push_back(QString::number(i + 1));
+        content.widths.push_back(m_nColWidth);
+    }
     // Room for the whole block at once: growing by doubling would need the
     // old and the new buffer at the same moment.
-    content.text.reserve(static_cast<size_t>(all.size()));
-    content.ends.reserve(static_cast<size_t>(all.count(u'\t') + all.count(u'\n') + 1));
-    QByteArray line;
-    for (qsizetype start = 0; start < all.size();) {
-        const qsizetype end = all.indexOf(u'\n', start);
-        const qsizetype stop = end < 0 ? all.size() : end;
-        line = all.mid(start, stop - start).toUtf8();
-        start = end < 0 ? all.size() : end + 1;
-        const auto& cells =
-            splitter.split(std::string_view(line.constData(), static_cast<size_t>(line.size())));
-        if (content.rows == 0)
-            for (size_t i = 0; i < cells.size(); ++i) {
-                content.headings.push_back(QString::number(i + 1));
-                content.widths.push_back(m_nColWidth);
-            }
-        if (!content.appendRow(cells))
-            return false;
-        if (content.rows % 1024 == 0) {
-            progress.setValue(static_cast<int>(start * 1000 / all.size()));
-            if (progress.wasCanceled())
+    content.text.reserve(text.size());
+    content.ends.reserve(shape.cells());
+    // Progress and cancel by cells, so that no shape of block goes long
+    // between two looks.
+    constexpr size_t kCellsBetweenLooks = 16384;
+    size_t cells = 0, nextLook = kCellsBetweenLooks;
+    const bool whole =
+        kelvo::ForEachClipboardRow(text, [&](const std::vector<std::string_view>& row) {
+            if (!content.appendRow(row))
                 return false;
-        }
-    }
+            cells += row.size();
+            if (cells < nextLook)
+                return true;
+            nextLook = cells + kCellsBetweenLooks;
+            progress.setValue(static_cast<int>(cells * 1000 / shape.cells()));
+            return !progress.wasCanceled();
+        });
+    if (!whole)
+        return false;
     grid->SwapContent(content);
     PushGridChange(grid, std::move(content));
     return true;

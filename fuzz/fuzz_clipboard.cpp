@@ -1,5 +1,6 @@
 // The clipboard block parser: every row has the first row's width, there is
-// a row per line feed (and one for a last line without one), and a clean
+// a row per line feed (and one for a last line without one), the block's
+// measured shape is the parsed one, and a clean
 // block (no CR, no NUL, a line feed after every row, one width) joins back
 // to its text.
 
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     const bool tail = !text.empty() && text.back() != '\n';
     if (block.rows.size() != feeds + (tail ? 1 : 0))
+        std::abort();
+    const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(input);
+    if (shape.rows != block.rows.size() ||
+        (!block.rows.empty() && shape.columns != static_cast<size_t>(block.columns)))
         std::abort();
     for (const auto& row : block.rows) {
         if (static_cast<int>(row.size()) != block.columns)

@@ -1,5 +1,7 @@
 #include "clipboardblock.h"
 
+#include <algorithm>
+
 namespace kelvo {
 
 std::string GetField(std::string_view text, std::string_view sep, int k)
@@ -18,41 +20,72 @@ std::string GetField(std::string_view text, std::string_view sep, int k)
     }
 }
 
-const std::vector<std::string_view>& ClipboardRowSplitter::split(std::string_view line)
+namespace {
+
+std::string_view untilNul(std::string_view text)
+{
+    const size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// One line, without its line feed, cut at its tabs.
+void splitLine(std::string_view line, std::vector<std::string_view>& cells)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    m_cells.clear();
+    cells.clear();
     size_t cellStart = 0;
     for (;;) {
         const size_t tab = line.find('\t', cellStart);
-        m_cells.push_back(
+        cells.push_back(
             line.substr(cellStart, tab == std::string_view::npos ? tab : tab - cellStart));
         if (tab == std::string_view::npos)
             break;
         cellStart = tab + 1;
     }
-    if (m_first)
-        m_columns = m_cells.size();
-    m_first = false;
-    m_cells.resize(m_columns);
-    return m_cells;
 }
 
-void ForEachClipboardRow(std::string_view text,
-                         const std::function<void(const std::vector<std::string_view>&)>& row)
+} // namespace
+
+ClipboardBlockShape MeasureClipboardBlock(std::string_view text)
 {
-    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
-        text = text.substr(0, nul);
-    ClipboardRowSplitter splitter;
+    text = untilNul(text);
+    ClipboardBlockShape shape;
+    if (text.empty())
+        return shape;
+    const size_t firstEnd = std::min(text.find('\n'), text.size());
+    std::string_view first = text.substr(0, firstEnd);
+    if (!first.empty() && first.back() == '\r')
+        first.remove_suffix(1);
+    shape.columns = static_cast<size_t>(std::count(first.begin(), first.end(), '\t')) + 1;
+    shape.rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (text.back() != '\n')
+        ++shape.rows; // a last line without its line feed
+    return shape;
+}
+
+bool ForEachClipboardRow(std::string_view text,
+                         const std::function<bool(const std::vector<std::string_view>&)>& row)
+{
+    text = untilNul(text);
+    std::vector<std::string_view> cells;
+    size_t columns = 0;
+    bool first = true;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
         const std::string_view line =
             text.substr(start, end == std::string_view::npos ? end : end - start);
         start = end == std::string_view::npos ? text.size() : end + 1;
-        row(splitter.split(line));
+        splitLine(line, cells);
+        if (first)
+            columns = cells.size();
+        first = false;
+        cells.resize(columns);
+        if (!row(cells))
+            return false;
     }
+    return true;
 }
 
 ClipboardBlock ParseClipboardBlock(std::string_view text)
@@ -61,6 +94,7 @@ ClipboardBlock ParseClipboardBlock(std::string_view text)
     ForEachClipboardRow(text, [&](const std::vector<std::string_view>& cells) {
         block.columns = static_cast<int>(cells.size());
         block.rows.emplace_back(cells.begin(), cells.end());
+        return true;
     });
     return block;
 }

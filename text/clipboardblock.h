@@ -21,26 +21,24 @@ struct ClipboardBlock
     std::vector<std::vector<std::string>> rows;
 };
 
-// Cuts a block's lines into cells, one line at a time: a carriage return
-// ending the line is dropped, cells are cut at tabs, and each row is fitted
-// to the width of the first line split (extra cells dropped, missing ones
-// empty).
-class ClipboardRowSplitter
+// The size of a block without reading its cells: rows as
+// ForEachClipboardRow gives them, each of `columns` cells (the first row's
+// width). Linear in the text, and allocates nothing.
+struct ClipboardBlockShape
 {
-public:
-    // line: one line without its line feed. The views point into line.
-    const std::vector<std::string_view>& split(std::string_view line);
-
-private:
-    std::vector<std::string_view> m_cells;
-    size_t m_columns = 0;
-    bool m_first = true;
+    size_t rows = 0;
+    size_t columns = 0;
+    size_t cells() const { return rows * columns; }
 };
+ClipboardBlockShape MeasureClipboardBlock(std::string_view text);
 
 // Calls row() for each row of the block in turn, its cells fitted to the
-// width of the first row; the views point into text.
-void ForEachClipboardRow(std::string_view text,
-                         const std::function<void(const std::vector<std::string_view>&)>& row);
+// width of the first row (extra cells dropped, missing ones empty); the views
+// point into text. The text up to its first NUL is the block; a carriage
+// return ending a line is dropped. Stops, and returns false, when row()
+// returns false.
+bool ForEachClipboardRow(std::string_view text,
+                         const std::function<bool(const std::vector<std::string_view>&)>& row);
 
 // The text up to its first NUL is the block. A carriage return ending a row
 // is dropped; a last line without a line feed is a row when it is not empty.

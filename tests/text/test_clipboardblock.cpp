@@ -45,6 +45,21 @@ TEST_P(Block, Parses)
     const auto b = kelvo::ParseClipboardBlock(GetParam().text);
     EXPECT_EQ(b.columns, GetParam().columns);
     EXPECT_EQ(b.rows, GetParam().rows);
+    // Measured without reading the cells, the block has the same shape.
+    const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(GetParam().text);
+    EXPECT_EQ(shape.rows, GetParam().rows.size());
+    if (!GetParam().rows.empty()) {
+        EXPECT_EQ(shape.columns, static_cast<size_t>(GetParam().columns));
+    }
+}
+
+// A row callback that says stop ends the walk there.
+TEST(ForEachClipboardRow, Stops)
+{
+    int seen = 0;
+    EXPECT_FALSE(kelvo::ForEachClipboardRow("1\n2\n3\n", [&](const auto&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(kelvo::ForEachClipboardRow("1\n2\n", [](const auto&) { return true; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

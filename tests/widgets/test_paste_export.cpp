@@ -171,6 +171,27 @@ private slots:
         QVERIFY(unexpectedDialogs().isEmpty());
     }
 
+    // A block that would make more cells than a grid takes is refused before
+    // anything is built for it: one line of 9,999 tabs, then 100,000 empty
+    // lines (110 KB of text, a billion cells once padded).
+    void giantBlockRefused()
+    {
+        ViewFixture f;
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        f.field(IDC_ROWS1)->setText("1");
+        f.field(IDC_COLS1)->setText("2");
+        setClipboard(QString(9999, u'\t') + QString(100000, u'\n'));
+        f.click(IDC_PASTE);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].caption, "错误提示");
+        QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY(f.boxes[0].text.contains("100000 行 10000 列"));
+        QVERIFY(f.boxes[0].text.contains("20000000"));
+        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
+        QCOMPARE(f.field(IDC_COLS1)->text(), "2");
+    }
+
     void pasteIntoOperandTwo()
     {
         ViewFixture f;
