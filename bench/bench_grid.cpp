@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -168,13 +171,127 @@ void Paste100MB(benchmark::State& state)
     pasteBlock(state, 1100000, 20);
 }
 
+// A view with rows x 10 cells of fifteen-digit numbers pasted into operand 1.
+std::unique_ptr<CkelvoView> viewWithBlock(int rows)
+{
+    auto view = std::make_unique<CkelvoView>();
+    view->OnInitialUpdate();
+    view->setMessageBoxHook([](const MessageBoxRequest&) {});
+    QString text;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 10; ++c)
+            text += QStringLiteral("0.%1%2").arg(r % 1000000, 6, 10, QLatin1Char('0')).arg(c) +
+                    (c < 9 ? u'\t' : u'\n');
+    QGuiApplication::clipboard()->setText(text);
+    view->OnBnClickedPaste();
+    // Shown and active: the keys reach it as a user's do.
+    view->show();
+    view->activateWindow();
+    if (!QTest::qWaitForWindowActive(view.get()))
+        std::printf("the view did not become active\n");
+    view->controls().list1->setFocus();
+    return view;
+}
+
+// Ctrl+A, then Delete over every row of 100,000 x 10 cells (1,000,000), and
+// the undo that brings them back.
+void DeleteAllRows(benchmark::State& state)
+{
+    auto view = viewWithBlock(100000);
+    CListCtrlEdit* grid = view->controls().list1;
+    for (auto _ : state) {
+        grid->selectAll();
+        QTest::keyClick(grid, Qt::Key_Delete);
+        if (!grid->GetItemText(99999, 9).isEmpty()) {
+            state.SkipWithError("not emptied");
+            break;
+        }
+        state.PauseTiming();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        state.ResumeTiming();
+    }
+}
+
+void UndoDeleteAllRows(benchmark::State& state)
+{
+    auto view = viewWithBlock(100000);
+    CListCtrlEdit* grid = view->controls().list1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->selectAll();
+        QTest::keyClick(grid, Qt::Key_Delete);
+        state.ResumeTiming();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        if (grid->GetItemText(99999, 9).isEmpty()) {
+            state.SkipWithError("not brought back");
+            break;
+        }
+    }
+}
+
+// Ctrl+A and Ctrl+C over 1,000,000 rows x 10 cells; the longest time the
+// window went without handling its events is reported in milliseconds.
+void SelectAndCopyMillionRows(benchmark::State& state)
+{
+    auto view = viewWithBlock(1000000);
+    CListCtrlEdit* grid = view->controls().list1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        longest = std::max(longest, clock.elapsed() - last);
+        state.counters["longest_freeze_ms"] = static_cast<double>(longest);
+        if (QGuiApplication::clipboard()->text().size() < 1000000 * 10 * 8)
+            state.SkipWithError("not copied");
+    }
+}
+
+// Twenty pastes of 200,000 x 10 fifteen-digit numbers (34 MB of text each)
+// into operand 1: how much the process grew, against the history's budget
+// plus the grid that holds the last block.
+void UndoHistoryStaysBounded(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = viewWithBlock(200000);
+        const double blockMiB = QGuiApplication::clipboard()->text().toUtf8().size() / 1048576.0;
+        ::malloc_trim(0);
+        const long before = residentKiB();
+        for (int i = 0; i < 20; ++i)
+            view->OnBnClickedPaste();
+        ::malloc_trim(0);
+        const double grewMiB = (residentKiB() - before) / 1024.0;
+        state.counters["block_MiB"] = blockMiB;
+        state.counters["grew_MiB"] = grewMiB;
+        state.counters["budget_MiB"] = 64 + 2 * blockMiB;
+    }
+}
+
 } // namespace
 
+BENCHMARK(DeleteAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(UndoDeleteAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SelectAndCopyMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(UndoHistoryStaysBounded)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PasteOneLine)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PasteOneLine)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(Paste1000x10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -139,7 +139,7 @@ private:
     void ShowExact(const std::vector<const CListCtrl*>& operands, const ExactCommand& command);
     void AddExactValues(const std::vector<std::vector<QString>>& texts,
                         const std::vector<int>& columns, const ExactCommand& command);
-    QString CopyText(const CListCtrl* grid, bool fractions) const;
+    std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an
     // operand's grid when a step is undone or redone.
@@ -167,7 +167,7 @@ private:
     std::vector<QLineEdit*> m_readFields;
     int m_progressDelay = 500; // ms before a long paste shows its progress
     QUndoStack* m_undoStack = nullptr;
-    bool m_exactValues = true; // results get their exact values where the operands allow
+    bool m_exactValues = true;   // results get their exact values where the operands allow
     unsigned m_resultSerial = 0; // counts the changes of the result grid
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

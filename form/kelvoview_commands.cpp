@@ -6,6 +6,7 @@
 #include "gridundo.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
+#include "longwork.h"
 #include "matrixbuffer.h"
 #include "numbertext.h"
 #include "resultexport.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QUndoStack>
 
@@ -344,8 +344,7 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
         return true;
     const std::string_view text(utf8.constData(), static_cast<size_t>(utf8.size()));
     const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(text);
-    if (shape.cells() > kMaxPasteCells ||
-        text.size() > std::numeric_limits<uint32_t>::max()) {
+    if (shape.cells() > kMaxPasteCells || text.size() > std::numeric_limits<uint32_t>::max()) {
         MessageBox(QStringLiteral("要粘贴的表格有 %1 行 %2 列，共 %3 个单元格、%4 字节，"
                                   "超过了上限（%5 个单元格、4 GiB 文本），没有粘贴。")
                        .arg(shape.rows)
@@ -357,20 +356,14 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
         return false;
     }
 
-    QProgressDialog progress(QStringLiteral("正在粘贴表格数据…"), QStringLiteral("取消"), 0, 1000,
-                             this);
-    progress.setWindowTitle(QStringLiteral("粘贴"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(m_progressDelay);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
+    LongWork work(this, QStringLiteral("粘贴"), QStringLiteral("正在粘贴表格数据…"),
+                  m_progressDelay);
 
     CListCtrl::Content content;
-    for (size_t i = 0; i < shape.columns; ++i) {
+    content.headings.reserve(shape.columns);
+    content.widths.assign(shape.columns, m_nColWidth);
+    for (size_t i = 0; i < shape.columns; ++i)
         content.headings.push_back(QString::number(i + 1));
-        content.widths.push_back(m_nColWidth);
-    }
     // Room for the whole block at once: growing by doubling would need the
     // old and the new buffer at the same moment.
     content.text.reserve(text.size());
@@ -387,8 +380,7 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
             if (cells < nextLook)
                 return true;
             nextLook = cells + kCellsBetweenLooks;
-            progress.setValue(static_cast<int>(cells * 1000 / shape.cells()));
-            return !progress.wasCanceled();
+            return work.step(cells, shape.cells());
         });
     if (!whole)
         return false;

@@ -5,6 +5,7 @@
 #include "exactmatrix.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
+#include "longwork.h"
 #include "numbertext.h"
 
 #include <QAction>
@@ -89,25 +90,40 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
 
 // The selected rows (all of them when none is selected) as a block: a tab
 // between cells, a line feed after each row. A result cell gives its full
-// value, or with fractions its exact one where known.
-QString CkelvoView::CopyText(const CListCtrl* grid, bool fractions) const
+// value, or with fractions its exact one where known. Linear in the rows, with
+// its progress shown and 取消 offered when a large grid takes a while; none
+// when cancelled.
+std::optional<QString> CkelvoView::CopyText(const CListCtrl* grid, bool fractions)
 {
-    std::vector<int> rows;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty())
-        for (int r = 0; r < grid->GetItemCount(); ++r)
-            rows.push_back(r);
+    const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    std::vector<bool> chosen(static_cast<size_t>(rows));
+    bool any = false;
+    for (const QItemSelectionRange& range : grid->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            any = chosen[static_cast<size_t>(r)] = true;
+    if (!any)
+        chosen.assign(chosen.size(), true);
+    LongWork work(this, QStringLiteral("复制"), QStringLiteral("正在复制表格数据…"),
+                  m_progressDelay);
+    constexpr int kRowsBetweenLooks = 4096;
     QString text;
-    for (int r : rows) {
-        for (int c = 0; c < grid->GetColumnCount(); ++c) {
+    // Room for every text and separator at once: growing a large text by
+    // doubling copies it, with the window waiting.
+    text.reserve(static_cast<qsizetype>(grid->GetTextBytes()) + qsizetype(rows) * (cols + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r % kRowsBetweenLooks == kRowsBetweenLooks - 1 && !work.step(r, rows))
+            return std::nullopt;
+        if (!chosen[static_cast<size_t>(r)])
+            continue;
+        for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 text += u'\t';
-            const CListCtrl::CellValue* v = grid->GetItemValue(r, c);
-            text += !v                                 ? grid->GetItemText(r, c)
-                    : fractions && !v->exact.isEmpty() ? v->exact
-                                                       : v->full;
+            if (const CListCtrl::CellValue* v = grid->GetItemValue(r, c)) {
+                text += fractions && !v->exact.isEmpty() ? v->exact : v->full;
+            } else {
+                const std::string_view utf8 = grid->GetItemTextUtf8(r, c);
+                text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            }
         }
         text += u'\n';
     }
@@ -117,7 +133,8 @@ QString CkelvoView::CopyText(const CListCtrl* grid, bool fractions) const
 void CkelvoView::OnCopy(CListCtrlEdit* grid, bool fractions)
 {
     grid->CommitEdit();
-    QGuiApplication::clipboard()->setText(CopyText(grid, fractions));
+    if (const std::optional<QString> text = CopyText(grid, fractions))
+        QGuiApplication::clipboard()->setText(*text);
 }
 
 // The result moves into an operand in full precision, as a paste would put

@@ -224,6 +224,13 @@ std::string_view GridModel::textView(int row, int column) const
     return std::string_view(c.text).substr(b, c.ends[cell] - b);
 }
 
+std::string_view GridModel::textUtf8(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return textView(row, column);
+}
+
 QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

@@ -61,6 +61,7 @@ public:
     void insertRowAt(int index, const QString& firstCell);
     bool setText(int row, int column, const QString& text);
     QString text(int row, int column) const;
+    std::string_view textUtf8(int row, int column) const; // "" for a cell that does not exist
     // A result cell's value; setting the cell's text drops it.
     bool setValue(int row, int column, const CellValue& value);
     const CellValue* value(int row, int column) const;

@@ -85,6 +85,11 @@ const CListCtrl::CellValue* CListCtrl::GetItemValue(int row, int column) const
     return m_model->value(row, column);
 }
 
+std::string_view CListCtrl::GetItemTextUtf8(int row, int column) const
+{
+    return m_model->textUtf8(row, column);
+}
+
 int CListCtrl::SubItemHitTest(const QPoint& point, int* column) const
 {
     const QModelIndex i = indexAt(point);
@@ -98,26 +103,40 @@ QRect CListCtrl::GetSubItemRect(int row, int column) const
     return visualRect(m_model->index(row, column));
 }
 
-// Once per rebuild: one default size when the columns agree (a paste of
-// many columns would otherwise resize the header once per column).
+// One default size for a grid whose columns agree (a paste of many columns
+// would otherwise resize the header once per column), the style's own
+// otherwise.
+int CListCtrl::defaultWidth(const std::vector<int>& widths) const
+{
+    const int first = widths.empty() ? -1 : widths.front();
+    if (std::all_of(widths.begin(), widths.end(), [first](int w) { return w == first; }))
+        return first >= 0 ? first : m_styleWidth;
+    return m_styleWidth;
+}
+
+// Setting a default size resizes (and tells of) every section the header
+// has: only when it changes, and for a swap before the new sections come.
+void CListCtrl::setDefaultWidth(int width)
+{
+    if (horizontalHeader()->defaultSectionSize() != width)
+        horizontalHeader()->setDefaultSectionSize(width);
+}
+
+// Once per rebuild: the default size, then the columns that differ from it.
 void CListCtrl::applyWidths()
 {
     const std::vector<int>& widths = m_model->widths();
-    QHeaderView* header = horizontalHeader();
-    const int first = widths.empty() ? -1 : widths.front();
-    if (std::all_of(widths.begin(), widths.end(), [first](int w) { return w == first; })) {
-        header->setDefaultSectionSize(first >= 0 ? first : m_styleWidth);
-        return;
-    }
-    header->setDefaultSectionSize(m_styleWidth);
+    const int width = defaultWidth(widths);
+    setDefaultWidth(width);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
-        if (widths[c] >= 0)
+        if (widths[c] >= 0 && widths[c] != width)
             setColumnWidth(c, widths[c]);
 }
 
 void CListCtrl::SwapContent(Content& other)
 {
     aboutToRebuild();
+    setDefaultWidth(defaultWidth(other.widths));
     m_model->swapContent(other);
     applyWidths();
     emit contentReplaced();

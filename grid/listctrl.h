@@ -25,6 +25,10 @@ public:
     // A cell that does not exist takes nothing; that is no error.
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
+    // The same text as UTF-8, without a copy; valid until the grid changes.
+    std::string_view GetItemTextUtf8(int row, int column) const;
+    // The bytes of all the grid's texts together, in UTF-8.
+    size_t GetTextBytes() const { return m_model->content().text.size(); }
     // A result cell's value beside its text, until the text changes.
     using CellValue = GridModel::CellValue;
     bool SetItemValue(int row, int column, const CellValue& value);
@@ -69,6 +73,8 @@ protected:
 
 private:
     void applyWidths();
+    int defaultWidth(const std::vector<int>& widths) const;
+    void setDefaultWidth(int width);
 
     GridModel* m_model;
     int m_styleWidth; // the header's own width for a column that sets none

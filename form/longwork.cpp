@@ -1,0 +1,34 @@
+#include "longwork.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The longest the window goes without handling its paint events.
+constexpr qint64 kEventsEvery = 25; // ms
+
+} // namespace
+
+LongWork::LongWork(QWidget* window, const QString& title, const QString& label, int delay)
+    : m_progress(label, QStringLiteral("取消"), 0, 1000, window)
+{
+    m_progress.setWindowTitle(title);
+    m_progress.setWindowModality(Qt::WindowModal);
+    m_progress.setMinimumDuration(delay);
+    m_progress.setAutoClose(false);
+    m_progress.setAutoReset(false);
+    m_progress.setValue(0);
+    m_sinceEvents.start();
+}
+
+bool LongWork::step(size_t done, size_t total)
+{
+    // Once shown, the dialog handles the events itself as its value moves.
+    m_progress.setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+    if (!m_progress.isVisible() && m_sinceEvents.elapsed() >= kEventsEvery) {
+        // No input yet: nothing may change what the work reads.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceEvents.restart();
+    }
+    return !m_progress.wasCanceled();
+}
