@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -139,6 +140,7 @@ private:
     void ShowExact(const std::vector<const CListCtrl*>& operands, const ExactCommand& command);
     void AddExactValues(const std::vector<std::vector<QString>>& texts,
                         const std::vector<int>& columns, const ExactCommand& command);
+    void MarkExactOutOfTime();
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an
@@ -167,7 +169,9 @@ private:
     std::vector<QLineEdit*> m_readFields;
     int m_progressDelay = 500; // ms before a long paste shows its progress
     QUndoStack* m_undoStack = nullptr;
-    bool m_exactValues = true;   // results get their exact values where the operands allow
+    bool m_exactValues = true; // results get their exact values where the operands allow
+    // Exact values never delay a result by more than this.
+    std::chrono::milliseconds m_exactBudget{50};
     unsigned m_resultSerial = 0; // counts the changes of the result grid
     std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
 };

@@ -18,13 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Exact values never delay a result by more than this.
-constexpr std::chrono::milliseconds kExactBudget(50);
-
-} // namespace
-
 // The exact result comes after the result is on screen: the operands' texts
 // are taken now, the arithmetic runs once the event loop is free, within a
 // budget, and its values go to the result's cells only if nothing has
@@ -54,7 +47,7 @@ void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands,
 void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
                                 const std::vector<int>& columns, const ExactCommand& command)
 {
-    const kelvo::exact::Deadline deadline(kExactBudget);
+    const kelvo::exact::Deadline deadline(m_exactBudget);
     std::vector<kelvo::exact::Matrix> values;
     kelvo::DecimalNumber number;
     for (size_t k = 0; k < texts.size(); ++k) {
@@ -69,12 +62,12 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
                 kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
         }
         if (deadline.passed())
-            return;
+            return MarkExactOutOfTime();
         values.push_back(std::move(m));
     }
     const std::optional<kelvo::exact::Matrix> result = command(values, deadline);
     if (!result)
-        return;
+        return deadline.passed() ? MarkExactOutOfTime() : void();
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
     if (static_cast<int>(result->size()) != rows)
         return;
@@ -86,6 +79,15 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
                 m_listResult->SetItemValue(
                     i, j, {v->full, QString::fromStdString(kelvo::exact::Text((*result)[i][j]))});
     }
+}
+
+// The result's cells say that their exact values took too long.
+void CkelvoView::MarkExactOutOfTime()
+{
+    for (int i = 0; i < m_listResult->GetItemCount(); ++i)
+        for (int j = 0; j < m_listResult->GetColumnCount(); ++j)
+            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
+                m_listResult->SetItemValue(i, j, {v->full, {}, true});
 }
 
 // The selected rows (all of them when none is selected) as a block: a tab

@@ -71,13 +71,29 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         const CellValue* v = value(index.row(), index.column());
         if (!v)
             return {};
-        return v->exact.isEmpty() ? v->full : v->full + QStringLiteral(" · 精确值 ") + v->exact;
+        if (v->exactOutOfTime)
+            return v->full + QStringLiteral(" · 精确值：超出计算时限");
+        return v->exact.isEmpty() ? v->full
+                                  : v->full + QStringLiteral(" · 精确值 ") + shortened(v->exact);
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignment(index.column()));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return text(index.row(), index.column());
+}
+
+// A long exact value shows its beginning and end and how many digits it has;
+// copied as a fraction it is whole.
+QString GridModel::shortened(const QString& exact)
+{
+    constexpr qsizetype kHead = 40, kTail = 16;
+    if (exact.size() <= kHead + kTail + 8)
+        return exact;
+    const qsizetype digits =
+        std::count_if(exact.begin(), exact.end(), [](QChar c) { return c.isDigit(); });
+    return exact.left(kHead) + QStringLiteral("…") + exact.right(kTail) +
+           QStringLiteral("（共 %1 位）").arg(digits);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

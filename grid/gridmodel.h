@@ -25,6 +25,7 @@ public:
     {
         QString full;
         QString exact;
+        bool exactOutOfTime = false; // the exact value took longer than it may
     };
 
     struct Content
@@ -78,6 +79,7 @@ public:
 
 private:
     static Qt::Alignment alignment(int column);
+    static QString shortened(const QString& exact);
     void store(int row, int column, std::string_view utf8);
     std::string_view textView(int row, int column) const; // of a cell that exists
 

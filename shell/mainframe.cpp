@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QFile>
 #include <QLayout>
 #include <QScreen>
@@ -90,9 +91,36 @@ void CMainFrame::loadState()
     }
     const QVariant value = settings.value(kGeometryKey);
     const QRect fallback = geometry();
-    if (value.typeId() == QMetaType::QByteArray && !restoreGeometry(value.toByteArray()))
+    if (value.typeId() == QMetaType::QByteArray && usableGeometry(value.toByteArray()) &&
+        !restoreGeometry(value.toByteArray()))
         setGeometry(fallback);
     keepOnScreen();
+}
+
+// A saved placement is taken only when it is a window one can use: it reads
+// whole, its normal size is at least a quarter of the form's each way (the
+// initial update shrinks a larger frame to the form, so a smaller one is the
+// only size that a placement keeps), and it lies at least partly on a
+// screen. Only then do its maximised and full-screen flags count.
+bool CMainFrame::usableGeometry(const QByteArray& saved) const
+{
+    QDataStream in(saved);
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal;
+    qint32 screen = 0;
+    quint8 maximized = 0, fullScreen = 0;
+    in >> magic >> major >> minor >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (in.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1 || major > 3)
+        return false;
+    const QSize least = m_view ? m_view->formSize() / 4 : QSize(1, 1);
+    if (normal.width() < least.width() || normal.height() < least.height())
+        return false;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(normal))
+            return true;
+    return false;
 }
 
 // A window no larger than the screen it is on, and wholly on it.

@@ -36,6 +36,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool usableGeometry(const QByteArray& saved) const;
+
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
 };

@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT (a session ending, Ctrl+C in a terminal) become an
-// ordinary close of the window: state saved, destructors run, status 0.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT (a session ending, Ctrl+C or Ctrl+\ in
+// a terminal, the terminal closing) become an ordinary close of the window:
+// state saved, destructors run, status 0.
 // The handler only writes a byte to a pipe; the event loop reads it.
 class TerminationWatcher : public QObject
 {

@@ -43,6 +43,10 @@ void endTheProgram()
         f->close();
     else if (way == "sigterm")
         std::raise(SIGTERM);
+    else if (way == "sighup") // the terminal that started it closes
+        std::raise(SIGHUP);
+    else if (way == "sigquit")
+        std::raise(SIGQUIT);
     else if (way == "sigterm-in-box") { // a message box is open when the session ends
         QTimer::singleShot(50, [] { std::raise(SIGTERM); });
         QMessageBox::information(f, "kelvo", "box");
@@ -61,7 +65,8 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleTheEnd)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: test_exit qat|menu|close|sigterm|sigterm-in-box\n");
+        std::fprintf(stderr,
+                     "usage: test_exit qat|menu|close|sigterm|sighup|sigquit|sigterm-in-box\n");
         return 2;
     }
     g_way = argv[1];

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -279,6 +280,31 @@ private slots:
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
         QCOMPARE(f.field(IDC_ROWS2)->text(), "0");
+    }
+
+    // A long exact value shows its ends and its number of digits, and is
+    // copied whole; one that ran out of time says so.
+    void tooltipsOfLongAndLateExactValues()
+    {
+        ViewFixture f;
+        f.show();
+        // Entries of 30 significant digits: the inverse's fractions run long.
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1.23456789012345678901234567891", "2"},
+                                                     {"3", "4.00000000000000000000000000007"}});
+        f.click(IDC_INVERSE);
+        CListCtrlEdit* result = state(f.view).m_listResult;
+        QTRY_VERIFY(tooltip(result, 0, 0).contains("精确值"));
+        const QString tip = tooltip(result, 0, 0);
+        QVERIFY2(tip.contains("…") && tip.contains("位）") && tip.size() < 140, qPrintable(tip));
+        result->actions().at(1)->trigger(); // 复制为分数
+        const QString whole = QGuiApplication::clipboard()->text().section(u'\t', 0, 0);
+        QVERIFY(whole.size() > 100);
+        QVERIFY(tip.contains(whole.left(40)) && tip.contains(whole.right(16)));
+        QVERIFY(tip.contains(QString("共 %1 位").arg(whole.count(QRegularExpression("[0-9]")))));
+
+        state(f.view).m_exactBudget = std::chrono::milliseconds(-1);
+        f.click(IDC_TRANSPOSE);
+        QTRY_COMPARE(tooltip(result, 0, 1), "3 · 精确值：超出计算时限");
     }
 
     // A screen reader finds the context menu's entries by name every time

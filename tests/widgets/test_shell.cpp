@@ -109,6 +109,57 @@ private slots:
         QTest::newRow("larger than the screen") << QByteArray() << QRect(0, 0, 3840, 2160);
         QTest::newRow("off to the right") << QByteArray() << QRect(5000, 100, 600, 400);
     }
+
+    // Placements written as Qt writes them that are no window one can use
+    // give the first start's placement, and their maximised or full-screen
+    // flag counts for nothing; that placement is what is saved again.
+    void unusablePlacementGivesTheDefault_data()
+    {
+        QTest::addColumn<QRect>("normal");
+        QTest::addColumn<int>("flags"); // 1 maximised, 2 full screen
+        QTest::addColumn<int>("cut");   // bytes cut off the end
+        QTest::newRow("zero size") << QRect(100, 100, 0, 0) << 0 << 0;
+        QTest::newRow("negative size") << QRect(QPoint(300, 300), QPoint(100, 100)) << 0 << 0;
+        QTest::newRow("a sliver") << QRect(10, 10, 68, 113) << 0 << 0;
+        QTest::newRow("huge coordinates") << QRect(2000000000, 2000000000, 900, 700) << 0 << 0;
+        QTest::newRow("truncated") << QRect(10, 10, 900, 700) << 0 << 30;
+        QTest::newRow("full screen, no size") << QRect(0, 0, 1, 1) << 2 << 0;
+        QTest::newRow("maximised, off every screen") << QRect(-9000, -9000, 900, 700) << 1 << 0;
+    }
+    void unusablePlacementGivesTheDefault()
+    {
+        QFETCH(QRect, normal);
+        QFETCH(int, flags);
+        QFETCH(int, cut);
+        QFile::remove(settingsFile());
+        QRect first;
+        {
+            CkelvoApp app;
+            QVERIFY(app.InitInstance({"kelvo"}));
+            first = app.mainFrame()->geometry();
+            app.ExitInstance();
+        }
+        QFile::remove(settingsFile());
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << normal << normal << qint32(0)
+            << quint8(flags & 1) << quint8(flags & 2 ? 1 : 0) << qint32(1280) << normal;
+        bytes.chop(cut);
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue("Workspace/MainFrame/Geometry", bytes);
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        CMainFrame* frame = app.mainFrame();
+        QVERIFY(!frame->isFullScreen() && !frame->isMaximized());
+        QCOMPARE(frame->geometry(), first);
+        frame->close();
+        app.ExitInstance();
+        QVERIFY(QSettings(settingsFile(), QSettings::IniFormat)
+                    .value("Workspace/MainFrame/Geometry")
+                    .toByteArray() != bytes);
+        QFile::remove(settingsFile());
+    }
     void untrustedSettings()
     {
         QFETCH(QByteArray, file);
