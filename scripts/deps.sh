@@ -15,7 +15,7 @@ KELVO_PACKAGES=(
 KELVO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev locales-all libc-l10n
     desktop-file-utils appstream dpkg-dev man-db file ccache
-    qt6ct qt6-gtk-platformtheme xvfb xauth
+    qt6ct qt6-gtk-platformtheme xvfb xauth lintian
 )
 
 kelvo_install_missing() {

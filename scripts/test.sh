@@ -14,7 +14,8 @@ if command -v ccache >/dev/null 2>&1; then
     # Paths relative to the checkout: a fresh clone elsewhere hits the same cache.
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TESTS=ON -DKELVO_BENCH=ON \
+    "${launcher[@]}" >/dev/null
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 status=0
@@ -23,7 +24,8 @@ ctest --test-dir build --output-on-failure -j "$jobs" -LE widgets || status=1
 ctest --test-dir build --output-on-failure -L widgets -j 1 || status=1
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DKELVO_CORE_ONLY=ON -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build-asan -DKELVO_CORE_ONLY=ON -DKELVO_TESTS=ON -DKELVO_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug \
     "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "version.h"
+
 #include "resultexport.h"
 
 #include <clocale>
@@ -118,7 +120,7 @@ std::string CommandLine::HelpText(bool chinese)
 
 std::string CommandLine::VersionText()
 {
-    return "kelvo 1.0\n";
+    return "kelvo " KELVO_VERSION "\n";
 }
 
 bool CommandLine::LocaleIsChinese()

@@ -5,6 +5,7 @@
 #include "kelvoview.h"
 #include "mainframe.h"
 #include "terminationwatcher.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +52,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
     QCoreApplication::setApplicationName(QStringLiteral("kelvo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    // The desktop file's name: Wayland's app id, and how a desktop shell
+    // finds the launcher of this window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvo.Kelvo"));
 
     // The arguments that Qt has not taken for itself.
     std::vector<std::string> args;

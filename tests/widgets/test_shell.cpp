@@ -386,7 +386,7 @@ private slots:
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput().trimmed(), "kelvo 1.0");
+        QCOMPARE(p.readAllStandardOutput().trimmed(), "kelvo " KELVO_VERSION);
         p.start(KELVO_BINARY, {"--help"});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
@@ -619,6 +619,21 @@ private slots:
         QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"2", "0"}, {"0", "4"}}));
         QVERIFY(c.transpose->hasFocus());
         frame->close();
+    }
+
+    // A desktop shell matches the window to its launcher: on Wayland by the
+    // desktop file's name, on X11 by WM_CLASS, whose class Qt takes from the
+    // application name and the desktop file names as StartupWMClass.
+    void windowMatchesItsDesktopFile()
+    {
+        CkelvoApp app;
+        QVERIFY(app.InitInstance({"kelvo"}));
+        QCOMPARE(QGuiApplication::desktopFileName(), "org.kelvo.Kelvo");
+        QCOMPARE(QFileInfo(KELVO_DESKTOP_FILE).completeBaseName(), "org.kelvo.Kelvo");
+        QSettings entry(KELVO_DESKTOP_FILE, QSettings::IniFormat);
+        QCOMPARE(entry.value("Desktop Entry/StartupWMClass").toString(),
+                 QCoreApplication::applicationName());
+        app.mainFrame()->close();
     }
 
     // Ctrl+N: a new document in the same frame; the grids keep their content.
