@@ -14,7 +14,7 @@
 // ShowResult or a message box; the grids are the only state of a
 // calculation. shell/ puts the view into the main frame with its ribbon.
 
-#include "exactmatrix.h"
+#include "exactresult.h"
 #include "formlayout.h"
 #include "listctrl.h"
 #include "matrix.h"
@@ -135,11 +135,9 @@ private:
 
     bool PasteIntoGrid(CListCtrlEdit* grid);
 
-    using ExactCommand = std::function<std::optional<kelvo::exact::Matrix>(
-        const std::vector<kelvo::exact::Matrix>&, const kelvo::exact::Deadline&)>;
-    void ShowExact(const std::vector<const CListCtrl*>& operands, const ExactCommand& command);
-    void AddExactValues(const std::vector<std::vector<QString>>& texts,
-                        const std::vector<int>& columns, const ExactCommand& command);
+    void ShowExact(const std::vector<const CListCtrl*>& operands, ExactCommand command);
+    void AddExactValues(const std::vector<std::vector<std::string>>& texts,
+                        const std::vector<int>& columns, ExactCommand command);
     void MarkExactOutOfTime();
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 

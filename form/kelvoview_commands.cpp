@@ -177,7 +177,7 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Transpose(m.get(), rows, cols, t.get());
     ShowResult(t.get(), cols, rows);
-    ShowExact({grid}, [](const auto& m, const auto&) { return kelvo::exact::Transpose(m[0]); });
+    ShowExact({grid}, ExactCommand::Transpose);
 }
 
 // The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
@@ -219,7 +219,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Adjugate(m.get(), n, a.get());
     ShowResult(a.get(), n, n);
-    ShowExact({grid}, [](const auto& m, const auto& d) { return kelvo::exact::Adjugate(m[0], d); });
+    ShowExact({grid}, ExactCommand::Adjugate);
 }
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
@@ -245,7 +245,7 @@ void CkelvoView::DoInverse(CListCtrlEdit* grid)
         for (int j = 0; j < n; ++j)
             a.get()[i][j] = a.get()[i][j] * r;
     ShowResult(a.get(), n, n);
-    ShowExact({grid}, [](const auto& m, const auto& d) { return kelvo::exact::Inverse(m[0], d); });
+    ShowExact({grid}, ExactCommand::Inverse);
 }
 
 bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const
@@ -276,8 +276,7 @@ void CkelvoView::OnBnClickedAdd()
             s.get()[i][j] = a + b;
         }
     ShowResult(s.get(), rows1, cols1);
-    ShowExact({m_list1, m_list2},
-              [](const auto& m, const auto& d) { return kelvo::exact::Sum(m[0], m[1], d); });
+    ShowExact({m_list1, m_list2}, ExactCommand::Sum);
 }
 
 void CkelvoView::OnBnClickedMultiply()
@@ -297,9 +296,7 @@ void CkelvoView::OnBnClickedMultiply()
     m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
     ShowResult(c.get(), rows1, cols2);
     if (cols2 >= 1) // else nothing was written
-        ShowExact({m_list1, m_list2}, [](const auto& m, const auto& d) {
-            return kelvo::exact::Product(m[0], m[1], d);
-        });
+        ShowExact({m_list1, m_list2}, ExactCommand::Product);
 }
 
 void CkelvoView::OnBnClickedPaste()

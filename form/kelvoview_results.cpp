@@ -2,7 +2,6 @@
 // precision and, where the operands allow, exactly; copying a grid's rows;
 // moving a result into an operand.
 
-#include "exactmatrix.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "longwork.h"
@@ -22,21 +21,19 @@
 // are taken now, the arithmetic runs once the event loop is free, within a
 // budget, and its values go to the result's cells only if nothing has
 // changed the result grid since.
-void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands,
-                           const ExactCommand& command)
+void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands, ExactCommand command)
 {
     if (!m_exactValues)
         return;
-    std::vector<std::vector<QString>> texts;
+    std::vector<std::vector<std::string>> texts;
+    std::vector<int> columns;
     for (const CListCtrl* grid : operands) {
         texts.emplace_back();
         for (int i = 0; i < grid->GetItemCount(); ++i)
             for (int j = 0; j < grid->GetColumnCount(); ++j)
-                texts.back().push_back(grid->GetItemText(i, j));
-    }
-    std::vector<int> columns;
-    for (const CListCtrl* grid : operands)
+                texts.back().emplace_back(grid->GetItemTextUtf8(i, j));
         columns.push_back(grid->GetColumnCount());
+    }
     const unsigned serial = m_resultSerial;
     QTimer::singleShot(0, this, [this, texts, columns, command, serial] {
         if (serial == m_resultSerial)
@@ -44,40 +41,23 @@ void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands,
     });
 }
 
-void CkelvoView::AddExactValues(const std::vector<std::vector<QString>>& texts,
-                                const std::vector<int>& columns, const ExactCommand& command)
+void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& texts,
+                                const std::vector<int>& columns, ExactCommand command)
 {
-    const kelvo::exact::Deadline deadline(m_exactBudget);
-    std::vector<kelvo::exact::Matrix> values;
-    kelvo::DecimalNumber number;
-    for (size_t k = 0; k < texts.size(); ++k) {
-        kelvo::exact::Matrix m;
-        for (size_t cell = 0; cell < texts[k].size(); ++cell) {
-            if (cell % static_cast<size_t>(columns[k]) == 0)
-                m.emplace_back();
-            const std::string text = texts[k][cell].toStdString();
-            if (!std::isfinite(kelvo::ReadCell(text)) || !kelvo::ReadCellDecimal(text, number))
-                return;
-            m.back().push_back(
-                kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
-        }
-        if (deadline.passed())
-            return MarkExactOutOfTime();
-        values.push_back(std::move(m));
-    }
-    const std::optional<kelvo::exact::Matrix> result = command(values, deadline);
-    if (!result)
-        return deadline.passed() ? MarkExactOutOfTime() : void();
+    const ExactResult result = ComputeExact(command, texts, columns, m_exactBudget);
+    if (result.status == ExactResult::Status::OutOfTime)
+        return MarkExactOutOfTime();
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
-    if (static_cast<int>(result->size()) != rows)
+    if (result.status != ExactResult::Status::Values ||
+        static_cast<int>(result.texts.size()) != rows)
         return;
     for (int i = 0; i < rows; ++i) {
-        if (static_cast<int>((*result)[i].size()) != cols)
+        if (static_cast<int>(result.texts[i].size()) != cols)
             return;
         for (int j = 0; j < cols; ++j)
             if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
-                m_listResult->SetItemValue(
-                    i, j, {v->full, QString::fromStdString(kelvo::exact::Text((*result)[i][j]))});
+                m_listResult->SetItemValue(i, j,
+                                           {v->full, QString::fromStdString(result.texts[i][j])});
     }
 }
 

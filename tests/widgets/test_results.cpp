@@ -168,11 +168,15 @@ private slots:
         ViewFixture f;
         ViewFixture::setGrid(state(f.view).m_list1, {{"0.5", "0"}, {"0", "4"}});
         f.click(IDC_INVERSE);
-        f.click(IDC_TRANSPOSE);
+        // A result of the same shape with no exact step of its own takes its
+        // place before the inverse's exact step runs.
+        double r0[] = {7, 8}, r1[] = {9, 10};
+        double* buffer[] = {r0, r1};
+        f.view->ShowResult(buffer, 2, 2);
         CListCtrlEdit* result = state(f.view).m_listResult;
-        QTRY_COMPARE(tooltip(result, 0, 0), "0.5 · 精确值 1/2");
-        QCoreApplication::processEvents();
-        QCOMPARE(tooltip(result, 1, 1), "4 · 精确值 4");
+        QTest::qWait(20);
+        QCOMPARE(tooltip(result, 0, 0), "7");
+        QCOMPARE(tooltip(result, 1, 1), "10");
     }
 
     // A result whose operand has a cell beyond the exact bounds has no exact
