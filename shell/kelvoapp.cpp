@@ -13,10 +13,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 CkelvoApp::CkelvoApp() = default;
 
@@ -43,12 +41,12 @@ int CkelvoApp::Run(int& argc, char** argv)
     }
     TerminationWatcher::installHandlers();
     QApplication app(argc, argv);
-    if (InitInstance(QApplication::arguments()))
+    if (InitInstance(QString::fromLocal8Bit(line.file.c_str())))
         m_exitCode = QApplication::exec();
     return ExitInstance();
 }
 
-bool CkelvoApp::InitInstance(const QStringList& arguments)
+bool CkelvoApp::InitInstance(const QString& file)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
     QCoreApplication::setApplicationName(QStringLiteral("kelvo"));
@@ -56,28 +54,7 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     // The desktop file's name: Wayland's app id, and how a desktop shell
     // finds the launcher of this window.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvo.Kelvo"));
-
-    // The arguments that Qt has not taken for itself.
-    std::vector<std::string> args;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toStdString());
-    const bool chinese = CommandLine::LocaleIsChinese();
-    const CommandLine line = CommandLine::Parse(args, chinese);
-    switch (line.action) {
-    case CommandLine::Action::Error:
-        CommandLine::Print(line.error + "\n", true);
-        m_exitCode = 2;
-        return false;
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        CommandLine::Print(line.action == CommandLine::Action::Help ? CommandLine::HelpText(chinese)
-                                                                    : CommandLine::VersionText(),
-                           false);
-        m_exitCode = 0;
-        return false;
-    case CommandLine::Action::Run:
-        break;
-    }
+    TerminationWatcher::installHandlers(); // done already when Run() started it
 
     // Qt's own texts (message-box buttons, the editors' menus, the file
     // dialog) in the program's language, whatever the user's locale.
@@ -88,10 +65,6 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
             QCoreApplication::installTranslator(m_qtTexts.get());
     }
 
-    // A file-size limit makes a write fail with EFBIG, which the export
-    // reports, instead of killing the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     m_frame = std::make_unique<CMainFrame>();
     if (m_frame->OnCreate() != 0) {
         m_exitCode = 1;
@@ -101,10 +74,10 @@ bool CkelvoApp::InitInstance(const QStringList& arguments)
     // The saved placement first, as the frame is made; the form's initial
     // update then fits the frame to the form.
     m_frame->loadState();
-    if (line.file.empty())
+    if (file.isEmpty())
         m_doc.OnNewDocument();
     else
-        m_doc.OnOpenDocument(QString::fromStdString(line.file));
+        m_doc.OnOpenDocument(file);
     initialUpdate();
     addShortcuts();
     m_frame->show();

@@ -3,7 +3,7 @@
 #include "kelvodoc.h"
 
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 #include <memory>
 
@@ -22,8 +22,9 @@ public:
 
     // With a QApplication of its own: InitInstance, the loop, ExitInstance.
     int Run(int& argc, char** argv);
-    // With the QApplication that exists; false ends start-up.
-    bool InitInstance(const QStringList& arguments);
+    // With the QApplication that exists, and the file the command line named
+    // (Run() reads the command line); false ends start-up.
+    bool InitInstance(const QString& file = {});
     int ExitInstance();
 
     void OnAppAbout();

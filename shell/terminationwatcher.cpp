@@ -20,6 +20,9 @@ void onSignal(int)
 
 void TerminationWatcher::installHandlers()
 {
+    // A file-size limit makes a write fail with EFBIG, which the export
+    // reports, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
     struct sigaction action = {};

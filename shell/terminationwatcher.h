@@ -12,7 +12,9 @@ class TerminationWatcher : public QObject
 {
     Q_OBJECT
 public:
-    // Before the application exists, so that an early signal is kept.
+    // Every signal disposition of the program, in one place: before the
+    // application exists, so that an early signal is kept; again is harmless.
+    // SIGXFSZ is ignored.
     static void installHandlers();
 
     explicit TerminationWatcher(QObject* parent = nullptr);

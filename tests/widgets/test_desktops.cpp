@@ -21,7 +21,7 @@ class DesktopTest : public QObject
 
     static CMainFrame* start(CkelvoApp& app)
     {
-        if (!app.InitInstance({"kelvo"}))
+        if (!app.InitInstance())
             return nullptr;
         CMainFrame* frame = app.mainFrame();
         frame->activateWindow();

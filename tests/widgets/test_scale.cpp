@@ -16,7 +16,7 @@ private slots:
     void freshStartShowsNoScrollBars()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         CkelvoView* view = frame->view();

@@ -42,7 +42,7 @@ class ShellTest : public QObject
     // The program started, its window active as a user's would be; null if not.
     static CMainFrame* startActive(CkelvoApp& app)
     {
-        if (!app.InitInstance({"kelvo"}))
+        if (!app.InitInstance())
             return nullptr;
         CMainFrame* frame = app.mainFrame();
         frame->activateWindow();
@@ -54,7 +54,7 @@ private slots:
     {
         QFile::remove(settingsFile());
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
@@ -90,7 +90,7 @@ private slots:
 
         // A second start comes back where the first one ended.
         CkelvoApp again;
-        QVERIFY(again.InitInstance({"kelvo"}));
+        QVERIFY(again.InitInstance());
         QCOMPARE(again.mainFrame()->size(), QSize(700, 500));
         again.mainFrame()->close();
     }
@@ -135,7 +135,7 @@ private slots:
         QRect first;
         {
             CkelvoApp app;
-            QVERIFY(app.InitInstance({"kelvo"}));
+            QVERIFY(app.InitInstance());
             first = app.mainFrame()->geometry();
             app.ExitInstance();
         }
@@ -149,7 +149,7 @@ private slots:
         QSettings(settingsFile(), QSettings::IniFormat)
             .setValue("Workspace/MainFrame/Geometry", bytes);
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(!frame->isFullScreen() && !frame->isMaximized());
         QCOMPARE(frame->geometry(), first);
@@ -183,7 +183,7 @@ private slots:
                 .setValue("Workspace/MainFrame/Geometry", saved);
         }
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const QRect screen = frame->screen()->availableGeometry();
@@ -204,7 +204,7 @@ private slots:
     void qtTextsInChinese()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         QMessageBox box(QMessageBox::Information, "kelvo", "x", QMessageBox::Ok);
         QCOMPARE(box.button(QMessageBox::Ok)->text(), "确定");
         QLineEdit edit;
@@ -228,7 +228,7 @@ private slots:
         dark.setColor(QPalette::HighlightedText, Qt::black);
         QApplication::setPalette(dark);
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         const FormControls& c = frame->view()->controls();
@@ -267,7 +267,7 @@ private slots:
     void captionsOnTheFrameLine()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         for (QGroupBox* box : frame->view()->findChildren<QGroupBox*>()) {
@@ -296,7 +296,7 @@ private slots:
     void dialogsHaveACloseButtonOnly()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         const auto closeOnly = [](QWidget* w) {
             const Qt::WindowFlags f = w->windowFlags();
@@ -330,7 +330,7 @@ private slots:
                 .setValue("Workspace/MainFrame/Geometry", elsewhere.saveGeometry());
         }
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         QCOMPARE(frame->view()->size(), frame->view()->formSize());
@@ -343,7 +343,7 @@ private slots:
     void exitFromTheApplicationMenu()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         auto* exit = frame->ribbon()->applicationMenu()->findChild<QToolButton*>("ID_APP_EXIT");
         exit->click();
@@ -353,7 +353,7 @@ private slots:
     void fileNameOnlyChangesTheTitle()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo", "/nowhere/matrix.kel"}));
+        QVERIFY(app.InitInstance("/nowhere/matrix.kel"));
         QCOMPARE(app.mainFrame()->windowTitle(), "matrix.kel - kelvo");
         QCOMPARE(state(app.mainFrame()->view()).m_list1->GetItemCount(), 0);
         app.mainFrame()->close();
@@ -429,7 +429,7 @@ private slots:
     {
         std::signal(SIGXFSZ, SIG_DFL);
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         struct sigaction now = {};
         sigaction(SIGXFSZ, nullptr, &now);
         QVERIFY(now.sa_handler == SIG_IGN);
@@ -469,7 +469,7 @@ private slots:
     void everyFocusableControlIsNamed()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         QStringList unnamed;
@@ -627,7 +627,7 @@ private slots:
     void windowMatchesItsDesktopFile()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo"}));
+        QVERIFY(app.InitInstance());
         QCOMPARE(QGuiApplication::desktopFileName(), "org.kelvo.Kelvo");
         QCOMPARE(QFileInfo(KELVO_DESKTOP_FILE).completeBaseName(), "org.kelvo.Kelvo");
         QSettings entry(KELVO_DESKTOP_FILE, QSettings::IniFormat);
@@ -640,7 +640,7 @@ private slots:
     void newDocumentKeepsTheGrids()
     {
         CkelvoApp app;
-        QVERIFY(app.InitInstance({"kelvo", "x.kel"}));
+        QVERIFY(app.InitInstance("x.kel"));
         CMainFrame* frame = app.mainFrame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
