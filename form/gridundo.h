@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
+
+class QUndoStack;
 
 // Undo steps of the grids. Each is pushed after its change has been made, so
 // its first redo does nothing; undo and redo then swap what the step keeps
@@ -20,11 +23,13 @@ public:
     virtual void release() = 0;
 };
 
-// A whole grid replaced: a blank grid, a result, a paste.
+// A whole grid replaced: a blank grid, a result, a paste. text names the
+// step for its undo and redo actions.
 class ReplaceGridStep : public GridUndoStep
 {
 public:
-    ReplaceGridStep(CListCtrl* grid, CListCtrl::Content previous, std::function<void()> after);
+    ReplaceGridStep(CListCtrl* grid, CListCtrl::Content previous, std::function<void()> after,
+                    const QString& text = {});
     void undo() override { swap(); }
     void redo() override;
     size_t bytes() const override { return m_other.bytes(); }
@@ -55,4 +60,25 @@ private:
     CListCtrlEdit* m_grid;
     QList<CListCtrlEdit::StoredCell> m_other;
     bool m_done = true;
+};
+
+// The grids' history: Qt's undo stack holding grid steps, kept within a
+// memory budget. The oldest steps beyond it let go of what they keep; an undo
+// passes over them to the newest step that still holds its change.
+class GridHistory
+{
+public:
+    GridHistory(QObject* parent, size_t budget);
+    QUndoStack* stack() const { return m_stack; }
+
+    void push(GridUndoStep* step);
+    void undo();
+    void redo();
+
+private:
+    void limitMemory();
+
+    QUndoStack* m_stack;
+    size_t m_budget;
+    std::vector<GridUndoStep*> m_steps; // the stack's commands, in its order
 };

@@ -131,31 +131,46 @@ void CkelvoView::setUpKeys()
     choose(QKeySequence(Qt::ALT | Qt::Key_2), c.radio2);
 }
 
-// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the form; a
-// focused text field keeps these keys for its own text.
+// Qt's undo and redo actions over the grids' history, with the desktop's
+// keys (Ctrl+Z; Ctrl+Shift+Z, and Ctrl+Y as well) anywhere in the form; a
+// focused text field keeps these keys for its own text. An open cell edit
+// is stored first, so that it is what the next undo takes back.
 void CkelvoView::setUpUndo()
 {
-    m_undoStack = new QUndoStack(this);
-    const auto add = [this](const QList<QKeySequence>& keys, void (CkelvoView::*slot)()) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
+    m_history = std::make_unique<GridHistory>(this, kUndoBudget);
+    QUndoStack* stack = m_history->stack();
+    QAction* undo = stack->createUndoAction(this, QStringLiteral("撤消"));
+    QAction* redo = stack->createRedoAction(this, QStringLiteral("重做"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(keys))
+            redoKeys << keys;
+    redo->setShortcuts(redoKeys);
+    disconnect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    disconnect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(undo, &QAction::triggered, this, [this] {
+        CommitOpenEdits();
+        m_history->undo();
+    });
+    connect(redo, &QAction::triggered, this, [this] {
+        CommitOpenEdits();
+        m_history->redo();
+    });
+    for (QAction* action : {undo, redo}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
         addAction(action);
-    };
-    add({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CkelvoView::Undo);
-    add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        &CkelvoView::Redo);
+    }
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
         connect(grid, &CListCtrlEdit::textsStored, this,
                 [this, grid](const QList<CListCtrlEdit::StoredCell>& cells) {
-                    m_undoStack->push(new EditCellsStep(grid, cells));
-                    LimitUndoMemory();
+                    m_history->push(new EditCellsStep(grid, cells));
                 });
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
         connect(grid, &CListCtrlEdit::rowsEmptied, this,
                 [this, grid](const std::shared_ptr<CListCtrl::Content>& previous) {
-                    PushGridChange(grid, std::move(*previous));
+                    PushGridChange(grid, std::move(*previous), QStringLiteral("清空"));
                 });
 }
 

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,7 +33,7 @@ class CListCtrl;
 class CListCtrlEdit;
 class QLineEdit;
 class CkelvoViewAccess;
-class QUndoStack;
+class GridHistory;
 
 // What a message box showed; every box of the view goes through
 // CkelvoView::MessageBox.
@@ -50,6 +51,8 @@ public:
     // The largest number of rows and columns of an operand the commands take.
     static constexpr int kMaxOrder = 10;
     static constexpr int kDefaultColumnWidth = 50;
+    // The grid text the undo history keeps, about.
+    static constexpr size_t kUndoBudget = size_t(64) << 20;
     // The most cells a paste makes (its rows times its first row's cells),
     // far past any operand: a ragged block of a few kilobytes could
     // otherwise ask for billions.
@@ -143,11 +146,8 @@ private:
 
     // Undo: every change to a grid is one step; the size fields follow an
     // operand's grid when a step is undone or redone.
-    void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous);
+    void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous, const QString& text);
     void FollowSizes(CListCtrlEdit* grid);
-    void LimitUndoMemory();
-    void Undo();
-    void Redo();
     static QByteArray GetClipboardText();
 
     CMatrix m_matrix;
@@ -166,7 +166,7 @@ private:
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
     int m_progressDelay = 500; // ms before a long paste shows its progress
-    QUndoStack* m_undoStack = nullptr;
+    std::unique_ptr<GridHistory> m_history;
     bool m_exactValues = true; // results get their exact values where the operands allow
     // Exact values never delay a result by more than this.
     std::chrono::milliseconds m_exactBudget{50};

@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStandardPaths>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <limits>
@@ -82,7 +81,7 @@ void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
             grid->InsertItem(r, QStringLiteral("0"));
         previous = std::move(rebuild.previous());
     }
-    PushGridChange(grid, std::move(previous));
+    PushGridChange(grid, std::move(previous), QStringLiteral("生成矩阵"));
 }
 
 void CkelvoView::ReadGrid(CListCtrl* grid, double** buffer)
@@ -124,7 +123,7 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
                 m_listResult->SetItemValue(
                     r, c, {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}});
     }
-    PushGridChange(m_listResult, std::move(previous));
+    PushGridChange(m_listResult, std::move(previous), QStringLiteral("结果"));
 }
 
 // What a cell shows is what a command computes with.
@@ -382,15 +381,15 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     if (!whole)
         return false;
     grid->SwapContent(content);
-    PushGridChange(grid, std::move(content));
+    PushGridChange(grid, std::move(content), QStringLiteral("粘贴"));
     return true;
 }
 
-void CkelvoView::PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous)
+void CkelvoView::PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous,
+                                const QString& text)
 {
-    m_undoStack->push(
-        new ReplaceGridStep(grid, std::move(previous), [this, grid] { FollowSizes(grid); }));
-    LimitUndoMemory();
+    m_history->push(new ReplaceGridStep(
+        grid, std::move(previous), [this, grid] { FollowSizes(grid); }, text));
 }
 
 // An operand's size fields show its grid's size again after an undo or redo.
@@ -407,38 +406,6 @@ void CkelvoView::FollowSizes(CListCtrlEdit* grid)
         m_controls.rows2->setText(QString::number(m_nRows2));
         m_controls.cols2->setText(QString::number(m_nCols2));
     }
-}
-
-// The history keeps about 64 MiB of grid text; the oldest steps beyond that
-// let go of what they keep and are dropped when undo reaches them.
-void CkelvoView::LimitUndoMemory()
-{
-    constexpr size_t kBudget = size_t(64) << 20;
-    size_t kept = 0;
-    for (int i = m_undoStack->index() - 1; i >= 0; --i) {
-        auto* step = static_cast<GridUndoStep*>(const_cast<QUndoCommand*>(m_undoStack->command(i)));
-        kept += step->bytes();
-        if (kept > kBudget)
-            step->release();
-    }
-}
-
-void CkelvoView::Undo()
-{
-    CommitOpenEdits();
-    // A released step goes without changing anything, and the next one with it.
-    while (m_undoStack->canUndo()) {
-        const bool released = m_undoStack->command(m_undoStack->index() - 1)->isObsolete();
-        m_undoStack->undo();
-        if (!released)
-            break;
-    }
-}
-
-void CkelvoView::Redo()
-{
-    CommitOpenEdits();
-    m_undoStack->redo();
 }
 
 void CkelvoView::OnBnClickedExport()

@@ -153,7 +153,8 @@ void CkelvoView::OnUseAsOperand(int operand)
         content.appendRow(views);
     }
     target->SwapContent(content);
-    PushGridChange(target, std::move(content));
+    PushGridChange(target, std::move(content),
+                   operand == Second ? QStringLiteral("用作矩阵2") : QStringLiteral("用作矩阵1"));
     FollowSizes(target);
 }
 

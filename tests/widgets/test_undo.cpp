@@ -2,6 +2,7 @@
 
 #include "gridundo.h"
 
+#include <QAction>
 #include <QClipboard>
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) take back and redo every change to a
@@ -132,6 +133,35 @@ private slots:
         undo(one);
         undo(one);
         QCOMPARE(one->GetItemText(0, 0), "b1234567");
+    }
+
+    // Qt's undo and redo actions name the step they would take back or
+    // bring again, and carry the desktop's keys.
+    void actionsNameTheirStep()
+    {
+        ViewFixture f;
+        f.show();
+        const auto action = [&](const QString& start) -> QAction* {
+            for (QAction* a : f.view->actions())
+                if (a->text().startsWith(start))
+                    return a;
+            return nullptr;
+        };
+        QAction* undoAction = action("撤消");
+        QAction* redoAction = action("重做");
+        QVERIFY(undoAction && redoAction);
+        QVERIFY(!undoAction->isEnabled());
+        QVERIFY(undoAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+        QVERIFY(redoAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+        f.field(IDC_ROWS1)->setText("2");
+        f.field(IDC_COLS1)->setText("2");
+        f.click(IDC_GEN1);
+        QCOMPARE(undoAction->text(), "撤消 生成矩阵");
+        f.click(IDC_TRANSPOSE);
+        QCOMPARE(undoAction->text(), "撤消 结果");
+        undo(state(f.view).m_list1);
+        QCOMPARE(redoAction->text(), "重做 结果");
+        QCOMPARE(undoAction->text(), "撤消 生成矩阵");
     }
 
     // A step that is let go holds no grid text any more: its bytes are
