@@ -192,6 +192,64 @@ template <typename V, int K, int LMax> void runExpansion(Expansion<V, K>& e)
     withConstant<LMax>(L, [&]<int l>() { e.template run<l>(); });
 }
 
+// The minors of one pass laid out for an expansion of K vectors: lane `lane`
+// of vector k holds minor t = k * W + lane, src without row ids[t] / n and
+// column ids[t] % n (zeros past count); neg holds the last row negated.
+template <typename V, int K>
+void gatherMinors(const double* const* src, int n, const int* ids, int count, std::vector<V>& data,
+                  std::vector<V>& neg)
+{
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
+    const int m = n - 1;
+    data.assign(static_cast<std::size_t>(m * m * K), V{});
+    neg.assign(static_cast<std::size_t>(m * K), V{});
+    for (int k = 0; k < K; ++k)
+        for (int lane = 0; lane < W; ++lane) {
+            const int t = k * W + lane;
+            const int id = t < count ? ids[t] : -1;
+            for (int r = 0; r < m; ++r)
+                for (int c = 0; c < m; ++c) {
+                    double x = 0.0;
+                    if (id >= 0) {
+                        const int i = id / n, j = id % n;
+                        x = src[r < i ? r : r + 1][c < j ? c : c + 1];
+                    }
+                    if constexpr (W == 1)
+                        data[(r * m + c) * K + k] = x;
+                    else
+                        data[(r * m + c) * K + k][lane] = x;
+                }
+        }
+    for (int c = 0; c < m; ++c)
+        for (int k = 0; k < K; ++k)
+            neg[c * K + k] = -data[((m - 1) * m + c) * K + k];
+}
+
+// One pass: up to K * W minors expanded side by side.
+template <typename V, int K, int LMax>
+void minorsPass(const double* const* src, int n, const int* ids, int count, bool skipZeros,
+                double* out)
+{
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
+    std::vector<V> data, neg;
+    gatherMinors<V, K>(src, n, ids, count, data, neg);
+    Expansion<V, K> e;
+    e.n = n - 1;
+    e.data = data.data();
+    e.neg = neg.data();
+    e.skipZeros = skipZeros;
+    if constexpr (K == 1)
+        runExpansion<V, 1, LMax>(e);
+    else
+        e.template run<LMax>(); // n - 1 >= LMax: see minorsOf
+    for (int t = 0; t < count; ++t) {
+        if constexpr (W == 1)
+            out[t] = e.sum[t];
+        else
+            out[t] = e.sum[t / W][t % W];
+    }
+}
+
 // Minors of src (n x n): out[t] = determinant of src without row ids[t] / n
 // and column ids[t] % n, for t < count. V has W lanes; up to eight vectors go
 // through one expansion, so that their sums grow side by side. Passes take 8,
@@ -203,50 +261,10 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
               double* out)
 {
     constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
-    const int m = n - 1;
-    auto runPass = [&]<int K>(const int* passIds, int passCount, double* passOut) {
-        std::vector<V> data(static_cast<std::size_t>(m * m * K));
-        std::vector<V> neg(static_cast<std::size_t>(m * K));
-        for (int k = 0; k < K; ++k)
-            for (int lane = 0; lane < W; ++lane) {
-                const int t = k * W + lane;
-                const int id = t < passCount ? passIds[t] : -1;
-                for (int r = 0; r < m; ++r)
-                    for (int c = 0; c < m; ++c) {
-                        double x = 0.0;
-                        if (id >= 0) {
-                            const int i = id / n, j = id % n;
-                            x = src[r < i ? r : r + 1][c < j ? c : c + 1];
-                        }
-                        if constexpr (W == 1)
-                            data[(r * m + c) * K + k] = x;
-                        else
-                            data[(r * m + c) * K + k][lane] = x;
-                    }
-            }
-        for (int c = 0; c < m; ++c)
-            for (int k = 0; k < K; ++k)
-                neg[c * K + k] = -data[((m - 1) * m + c) * K + k];
-        Expansion<V, K> e;
-        e.n = m;
-        e.data = data.data();
-        e.neg = neg.data();
-        e.skipZeros = skipZeros;
-        if constexpr (K == 1)
-            runExpansion<V, 1, LMax>(e);
-        else
-            e.template run<LMax>(); // m >= LMax: see below
-        for (int t = 0; t < passCount; ++t) {
-            if constexpr (W == 1)
-                passOut[t] = e.sum[t];
-            else
-                passOut[t] = e.sum[t / W][t % W];
-        }
-    };
     // Minors smaller than the unrolled block (n <= LMax) are few and quick:
     // they go one vector at a time, so that the blocks of fewer rows are
     // compiled for one vector only.
-    const int maxK = m < LMax ? 1 : 8;
+    const int maxK = n - 1 < LMax ? 1 : 8;
     for (int done = 0; done < count;) {
         const int vectors = (count - done + W - 1) / W;
         int K = vectors < maxK ? vectors : maxK;
@@ -256,16 +274,16 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
         double* passOut = out + done;
         switch (K) {
         case 8:
-            runPass.template operator()<8>(passIds, passCount, passOut);
+            minorsPass<V, 8, LMax>(src, n, passIds, passCount, skipZeros, passOut);
             break;
         case 4:
-            runPass.template operator()<4>(passIds, passCount, passOut);
+            minorsPass<V, 4, LMax>(src, n, passIds, passCount, skipZeros, passOut);
             break;
         case 2:
-            runPass.template operator()<2>(passIds, passCount, passOut);
+            minorsPass<V, 2, LMax>(src, n, passIds, passCount, skipZeros, passOut);
             break;
         default:
-            runPass.template operator()<1>(passIds, passCount, passOut);
+            minorsPass<V, 1, LMax>(src, n, passIds, passCount, skipZeros, passOut);
         }
         done += passCount;
     }
