@@ -34,6 +34,14 @@ long statusKiB(const char* key)
     return 0;
 }
 
+// A view whose message boxes go nowhere.
+CkelvoView::Options quiet()
+{
+    CkelvoView::Options options;
+    options.messageBoxes = [](const MessageBoxRequest&) {};
+    return options;
+}
+
 long residentKiB()
 {
     return statusKiB("VmRSS:");
@@ -109,9 +117,8 @@ void pasteBlock(benchmark::State& state, int rows, int columns)
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
         state.PauseTiming();
-        auto view = std::make_unique<CkelvoView>();
+        auto view = std::make_unique<CkelvoView>(nullptr, quiet());
         view->OnInitialUpdate();
-        view->setMessageBoxHook([](const MessageBoxRequest&) {});
         ::malloc_trim(0); // what earlier runs freed goes back, so that growth shows
         const long before = residentKiB();
         resetPeak();
@@ -132,10 +139,10 @@ void pasteBlock(benchmark::State& state, int rows, int columns)
 // decimals, with the exact values (Arg 1) and without (Arg 0).
 void InverseClick10x10(benchmark::State& state)
 {
-    CkelvoView view;
+    CkelvoView::Options options = quiet();
+    options.exactValues = state.range(0) == 1;
+    CkelvoView view(nullptr, options);
     view.OnInitialUpdate();
-    view.setMessageBoxHook([](const MessageBoxRequest&) {});
-    view.setExactValues(state.range(0) == 1);
     std::string block;
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
@@ -174,9 +181,8 @@ void Paste100MB(benchmark::State& state)
 // A view with rows x 10 cells of fifteen-digit numbers pasted into operand 1.
 std::unique_ptr<CkelvoView> viewWithBlock(int rows)
 {
-    auto view = std::make_unique<CkelvoView>();
+    auto view = std::make_unique<CkelvoView>(nullptr, quiet());
     view->OnInitialUpdate();
-    view->setMessageBoxHook([](const MessageBoxRequest&) {});
     QString text;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 10; ++c)

@@ -31,7 +31,10 @@ static void initResources()
     Q_INIT_RESOURCE(form);
 }
 
-CkelvoView::CkelvoView(QWidget* parent) : QScrollArea(parent)
+CkelvoView::CkelvoView(QWidget* parent) : CkelvoView(parent, Options()) {}
+
+CkelvoView::CkelvoView(QWidget* parent, Options options)
+    : QScrollArea(parent), m_options(std::move(options))
 {
     initResources();
     setObjectName(QStringLiteral("kelvoView"));
@@ -240,8 +243,8 @@ void CkelvoView::DoDataExchange(CDataExchange& dx)
 
 void CkelvoView::MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon)
 {
-    if (m_messageBoxHook) {
-        m_messageBoxHook({text, caption, icon});
+    if (m_options.messageBoxes) {
+        m_options.messageBoxes({text, caption, icon});
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);

@@ -61,7 +61,19 @@ public:
     enum DataType : int { Integer = 1, Decimal = 2 };
     enum Operand : int { First = 1, Second = 2 };
 
+    // How the view behaves beyond the form: what a program embedding it, a
+    // benchmark or a test may choose.
+    struct Options
+    {
+        int progressDelay = 500;                   // ms before long work shows its progress
+        std::chrono::milliseconds exactBudget{50}; // for a result's exact values
+        bool exactValues = true; // results get their exact values where the operands allow
+        // Where the view's message boxes go; null shows them.
+        std::function<void(const MessageBoxRequest&)> messageBoxes;
+    };
+
     explicit CkelvoView(QWidget* parent = nullptr);
+    CkelvoView(QWidget* parent, Options options);
     ~CkelvoView() override;
 
     void OnInitialUpdate();
@@ -69,12 +81,6 @@ public:
     QWidget* GetDlgItem(int id) const { return m_controls.byId(id); }
     const FormControls& controls() const { return m_controls; }
     QSize formSize() const;
-
-    // Tests see boxes here instead of a modal loop; null shows real ones.
-    void setMessageBoxHook(std::function<void(const MessageBoxRequest&)> hook)
-    {
-        m_messageBoxHook = std::move(hook);
-    }
 
     // Handlers, bound to their controls in connectMessageMap().
     void OnBnClickedGen1();
@@ -98,8 +104,6 @@ public:
     // fractions where exact, and the result as an operand (Ctrl+1, Ctrl+2).
     void OnCopy(CListCtrlEdit* grid, bool fractions);
     void OnUseAsOperand(int operand);
-    // Exact values beside the results: on unless turned off (to compare).
-    void setExactValues(bool on) { m_exactValues = on; }
 
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
@@ -165,11 +169,7 @@ private:
     QWidget* m_page = nullptr;
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
-    int m_progressDelay = 500; // ms before a long paste shows its progress
     std::unique_ptr<GridHistory> m_history;
-    bool m_exactValues = true; // results get their exact values where the operands allow
-    // Exact values never delay a result by more than this.
-    std::chrono::milliseconds m_exactBudget{50};
     unsigned m_resultSerial = 0; // counts the changes of the result grid
-    std::function<void(const MessageBoxRequest&)> m_messageBoxHook;
+    Options m_options;
 };

@@ -353,7 +353,7 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     }
 
     LongWork work(this, QStringLiteral("粘贴"), QStringLiteral("正在粘贴表格数据…"),
-                  m_progressDelay);
+                  m_options.progressDelay);
 
     CListCtrl::Content content;
     content.headings.reserve(shape.columns);

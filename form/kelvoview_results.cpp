@@ -23,7 +23,7 @@
 // changed the result grid since.
 void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands, ExactCommand command)
 {
-    if (!m_exactValues)
+    if (!m_options.exactValues)
         return;
     std::vector<std::vector<std::string>> texts;
     std::vector<int> columns;
@@ -44,7 +44,7 @@ void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands, ExactC
 void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& texts,
                                 const std::vector<int>& columns, ExactCommand command)
 {
-    const ExactResult result = ComputeExact(command, texts, columns, m_exactBudget);
+    const ExactResult result = ComputeExact(command, texts, columns, m_options.exactBudget);
     if (result.status == ExactResult::Status::OutOfTime)
         return MarkExactOutOfTime();
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
@@ -86,7 +86,7 @@ std::optional<QString> CkelvoView::CopyText(const CListCtrl* grid, bool fraction
     if (!any)
         chosen.assign(chosen.size(), true);
     LongWork work(this, QStringLiteral("复制"), QStringLiteral("正在复制表格数据…"),
-                  m_progressDelay);
+                  m_options.progressDelay);
     constexpr int kRowsBetweenLooks = 4096;
     QString text;
     // Room for every text and separator at once: growing a large text by

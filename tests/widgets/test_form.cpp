@@ -228,8 +228,7 @@ private slots:
     // One real box, shown and closed: the recording hook is not the only path.
     void realMessageBox()
     {
-        ViewFixture f;
-        f.view->setMessageBoxHook(nullptr);
+        ViewFixture f(CkelvoView::Options(), true);
         QString seenText, seenTitle;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
         QTimer::singleShot(0, [&] {

@@ -130,8 +130,9 @@ private slots:
     // leaves the operand and its size fields exactly as they were.
     void cancelledPasteChangesNothing()
     {
-        ViewFixture f;
-        state(f.view).m_progressDelay = 0; // as if the paste were long
+        CkelvoView::Options options;
+        options.progressDelay = 0; // as if every paste were long
+        ViewFixture f(options);
         ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"3", "4"}});
         f.field(IDC_ROWS1)->setText("7");
         f.field(IDC_COLS1)->setText(" 8x");
@@ -162,7 +163,6 @@ private slots:
 
         // Not cancelled, the same block arrives whole.
         canceller.disconnect();
-        state(f.view).m_progressDelay = 60000;
         f.click(IDC_PASTE);
         QCOMPARE(state(f.view).m_list1->GetItemCount(), 20000);
         QCOMPARE(state(f.view).m_list1->GetItemText(19999, 0), "19999");

@@ -146,8 +146,9 @@ private slots:
     {
         QStringList with, without;
         for (bool exact : {true, false}) {
-            ViewFixture f;
-            f.view->setExactValues(exact);
+            CkelvoView::Options options;
+            options.exactValues = exact;
+            ViewFixture f(options);
             ViewFixture::setGrid(state(f.view).m_list1,
                                  {{"0.1", "2", "3"}, {"4", "0.5", "6"}, {"7", "8", "1d1"}});
             f.click(IDC_INVERSE);
@@ -306,9 +307,12 @@ private slots:
         QVERIFY(tip.contains(whole.left(40)) && tip.contains(whole.right(16)));
         QVERIFY(tip.contains(QString("共 %1 位").arg(whole.count(QRegularExpression("[0-9]")))));
 
-        state(f.view).m_exactBudget = std::chrono::milliseconds(-1);
-        f.click(IDC_TRANSPOSE);
-        QTRY_COMPARE(tooltip(result, 0, 1), "3 · 精确值：超出计算时限");
+        CkelvoView::Options hurried;
+        hurried.exactBudget = std::chrono::milliseconds(-1);
+        ViewFixture late(hurried);
+        ViewFixture::setGrid(state(late.view).m_list1, {{"1", "2"}, {"3", "4"}});
+        late.click(IDC_TRANSPOSE);
+        QTRY_COMPARE(tooltip(state(late.view).m_listResult, 0, 1), "3 · 精确值：超出计算时限");
     }
 
     // A screen reader finds the context menu's entries by name every time

@@ -516,8 +516,6 @@ private slots:
         CkelvoApp app;
         CMainFrame* frame = startActive(app);
         QVERIFY(frame);
-        std::vector<MessageBoxRequest> boxes;
-        frame->view()->setMessageBoxHook([&](const MessageBoxRequest& r) { boxes.push_back(r); });
         const FormControls& c = frame->view()->controls();
         const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
             QTest::keyClick(QApplication::focusWidget(), key, mods);
@@ -558,10 +556,18 @@ private slots:
         QCOMPARE(ViewFixture::texts(c.listResult),
                  (Rows{{"1.0", "-2.0", "0.0"}, {"-0.0", "1.0", "-0.0"}, {"0.0", "-0.0", "0.5"}}));
         tabTo(c.exportResult);
+        // The box that says where the file went, read and closed with Enter.
+        QString caption, text;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(qobject_cast<QMessageBox*>(box));
+            caption = box->windowTitle();
+            text = static_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
         press(Qt::Key_Space);
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].caption, "导出成功");
-        const QString path = boxes[0].text.section('\n', 1);
+        QCOMPARE(caption, "导出成功");
+        const QString path = text.section('\n', 1);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("1.0\t-2.0\t0.0\t\r\n-0.0\t1.0\t-0.0\t\r\n"

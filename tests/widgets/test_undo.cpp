@@ -107,9 +107,10 @@ private slots:
     // let go, the newest still undo.
     void historyIsBounded()
     {
-        ViewFixture f;
+        CkelvoView::Options options;
+        options.progressDelay = 600000; // slow builds show no progress dialog here
+        ViewFixture f(options);
         f.show();
-        state(f.view).m_progressDelay = 600000; // slow builds show no progress dialog here
         CListCtrlEdit* one = state(f.view).m_list1;
         // Blocks of 16 MiB of text (25 MiB as a grid): the steps that keep two
         // of them fit the 64 MiB budget, three do not.

@@ -10,8 +10,7 @@ public:
         : m_matrix(v->m_matrix), m_nSelMatrix(v->m_nSelMatrix), m_nDataType(v->m_nDataType),
           m_nCols1(v->m_nCols1), m_nCols2(v->m_nCols2), m_nRows2(v->m_nRows2),
           m_nRows1(v->m_nRows1), m_nColWidth(v->m_nColWidth), m_list1(v->m_list1),
-          m_list2(v->m_list2), m_listResult(v->m_listResult), m_progressDelay(v->m_progressDelay),
-          m_exactBudget(v->m_exactBudget)
+          m_list2(v->m_list2), m_listResult(v->m_listResult)
     {
     }
 
@@ -26,8 +25,6 @@ public:
     CListCtrlEdit* const m_list1;
     CListCtrlEdit* const m_list2;
     CListCtrlEdit* const m_listResult;
-    int& m_progressDelay;
-    std::chrono::milliseconds& m_exactBudget;
 };
 
 inline CkelvoViewAccess state(CkelvoView* view)

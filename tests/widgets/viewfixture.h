@@ -38,14 +38,17 @@ inline bool sameBits(double a, double b)
 class ViewFixture
 {
 public:
-    ViewFixture()
+    // Boxes are recorded in `boxes` unless realBoxes.
+    ViewFixture() : ViewFixture(CkelvoView::Options()) {}
+    explicit ViewFixture(CkelvoView::Options options, bool realBoxes = false)
     {
         m_frame = std::make_unique<QMainWindow>();
-        view = new CkelvoView;
+        if (!realBoxes)
+            options.messageBoxes = [this](const MessageBoxRequest& r) { boxes.push_back(r); };
+        view = new CkelvoView(nullptr, std::move(options));
         m_frame->setCentralWidget(view);
         m_frame->resize(1100, 900);
         view->OnInitialUpdate();
-        view->setMessageBoxHook([this](const MessageBoxRequest& r) { boxes.push_back(r); });
     }
 
     void show()
