@@ -196,6 +196,7 @@ std::unique_ptr<CkelvoView> viewWithBlock(int rows)
     if (!QTest::qWaitForWindowActive(view.get()))
         std::printf("the view did not become active\n");
     view->controls().list1->setFocus();
+    QTest::qWait(200); // laid out and painted once, as a pasted grid is before anything else
     return view;
 }
 
