@@ -1,0 +1,121 @@
+#include "steps.h"
+
+#include <utility>
+
+namespace kelvo::exact {
+
+void Apply(const RowOperation& op, Matrix& m)
+{
+    auto& target = m[static_cast<size_t>(op.target)];
+    switch (op.kind) {
+    case RowOperation::Kind::Swap:
+        std::swap(target, m[static_cast<size_t>(op.source)]);
+        break;
+    case RowOperation::Kind::AddMultiple: {
+        const auto& source = m[static_cast<size_t>(op.source)];
+        for (size_t j = 0; j < target.size(); ++j)
+            target[j] += op.factor * source[j];
+        break;
+    }
+    case RowOperation::Kind::Scale:
+        for (mpq_class& x : target)
+            x *= op.factor;
+        break;
+    }
+}
+
+std::string Describe(const RowOperation& op)
+{
+    const std::string target = "第 " + std::to_string(op.target + 1) + " 行";
+    const std::string source = "第 " + std::to_string(op.source + 1) + " 行";
+    switch (op.kind) {
+    case RowOperation::Kind::Swap:
+        return "交换" + target + "和" + source;
+    case RowOperation::Kind::AddMultiple:
+        return target + "加上" + source + "的 " + Text(op.factor) + " 倍";
+    case RowOperation::Kind::Scale:
+        return target + "乘以 " + Text(op.factor);
+    }
+    return {};
+}
+
+namespace {
+
+// Does op to m and records it with the matrix after it.
+void record(std::vector<Step>& steps, Matrix& m, RowOperation op)
+{
+    Apply(op, m);
+    steps.push_back({std::move(op), m});
+}
+
+// The first row from `from` down with a non-zero entry in column k, or -1.
+int pivotRow(const Matrix& m, size_t from, size_t k)
+{
+    for (size_t r = from; r < m.size(); ++r)
+        if (m[r][k] != 0)
+            return static_cast<int>(r);
+    return -1;
+}
+
+} // namespace
+
+DeterminantWorking DeterminantSteps(const Matrix& a)
+{
+    DeterminantWorking w;
+    Matrix m = a;
+    const size_t n = m.size();
+    for (size_t k = 0; k < n; ++k) {
+        const int r = pivotRow(m, k, k);
+        if (r < 0) {
+            w.determinant = 0;
+            return w;
+        }
+        const int row = static_cast<int>(k);
+        if (r != row) {
+            record(w.steps, m, {RowOperation::Kind::Swap, row, r, 0});
+            w.sign = -w.sign;
+        }
+        w.pivots.push_back(m[k][k]);
+        for (size_t i = k + 1; i < n; ++i)
+            if (m[i][k] != 0)
+                record(w.steps, m,
+                       {RowOperation::Kind::AddMultiple, static_cast<int>(i), row,
+                        -m[i][k] / m[k][k]});
+    }
+    w.determinant = w.sign;
+    for (const mpq_class& p : w.pivots)
+        w.determinant *= p;
+    return w;
+}
+
+InverseWorking InverseSteps(const Matrix& a)
+{
+    InverseWorking w;
+    const size_t n = a.size();
+    Matrix m = a;
+    for (size_t i = 0; i < n; ++i) {
+        m[i].resize(2 * n, 0);
+        m[i][n + i] = 1;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const int r = pivotRow(m, k, k);
+        if (r < 0)
+            return w;
+        const int row = static_cast<int>(k);
+        if (r != row)
+            record(w.steps, m, {RowOperation::Kind::Swap, row, r, 0});
+        if (m[k][k] != 1)
+            record(w.steps, m, {RowOperation::Kind::Scale, row, row, 1 / m[k][k]});
+        for (size_t i = 0; i < n; ++i)
+            if (i != k && m[i][k] != 0)
+                record(w.steps, m,
+                       {RowOperation::Kind::AddMultiple, static_cast<int>(i), row, -m[i][k]});
+    }
+    Matrix inverse(n);
+    for (size_t i = 0; i < n; ++i)
+        inverse[i].assign(m[i].begin() + static_cast<long>(n), m[i].end());
+    w.inverse = std::move(inverse);
+    return w;
+}
+
+} // namespace kelvo::exact

@@ -1,0 +1,61 @@
+#pragma once
+
+// How an exact result comes about, step by step: the row operations of an
+// elimination and the matrix after each, as data. They are the exact
+// mathematics of the result; the doubles still come from the expansion.
+
+#include "exactmatrix.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo::exact {
+
+struct RowOperation
+{
+    enum class Kind {
+        Swap,        // rows target and source change places
+        AddMultiple, // row target += factor * row source
+        Scale,       // row target *= factor
+    };
+    Kind kind;
+    int target;
+    int source;
+    mpq_class factor;
+};
+
+void Apply(const RowOperation& op, Matrix& m);
+// The operation in words: "交换第 1 行和第 2 行", "第 3 行加上第 1 行的 -2 倍", "第 2 行乘以 1/3".
+std::string Describe(const RowOperation& op);
+
+struct Step
+{
+    RowOperation operation;
+    Matrix after; // the matrix once the operation is done
+};
+
+// A determinant by elimination: row swaps and additions of multiples bring
+// the matrix to upper triangular form; the determinant is the sign of the
+// swaps times the product of the pivots. A zero column below the diagonal
+// makes it 0, with the pivots found so far.
+struct DeterminantWorking
+{
+    std::vector<Step> steps;
+    std::vector<mpq_class> pivots;
+    int sign = 1;
+    mpq_class determinant;
+};
+DeterminantWorking DeterminantSteps(const Matrix& a);
+
+// An inverse by Gauss-Jordan on [A | I]: each step's matrix is the n x 2n
+// augmented one; for a singular A, the steps up to the column without a
+// pivot and no inverse.
+struct InverseWorking
+{
+    std::vector<Step> steps;
+    std::optional<Matrix> inverse;
+};
+InverseWorking InverseSteps(const Matrix& a);
+
+} // namespace kelvo::exact
