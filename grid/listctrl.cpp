@@ -3,12 +3,18 @@
 #include "gridmodel.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 
 CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
+    // The heading draws no selection, but a header that sees the grid's
+    // selection asks, at every repaint, whether each column is selected,
+    // row by row: 200 ms for a grid of 1,000,000 selected rows. Its own
+    // empty selection answers at once.
+    horizontalHeader()->setSelectionModel(new QItemSelectionModel(m_model, this));
     setShowGrid(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     // Rows are selected whole, several at once (Shift, Ctrl, Ctrl+A).
