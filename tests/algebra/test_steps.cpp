@@ -3,11 +3,14 @@
 // determinant, and Gauss-Jordan ends in [I | A^-1]. The results agree with
 // the exact routines that the form uses.
 
+#include "stepformat.h"
 #include "steps.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -105,6 +108,66 @@ TEST(Steps, Describe)
     EXPECT_EQ(kelvo::exact::Describe({Op::Kind::AddMultiple, 2, 0, mpq_class(-2)}),
               "第 3 行加上第 1 行的 -2 倍");
     EXPECT_EQ(kelvo::exact::Describe({Op::Kind::Scale, 1, 1, mpq_class(1, 3)}), "第 2 行乘以 1/3");
+}
+
+// A LaTeX matrix read back: rows at \\, cells at &, each an integer or
+// [-]\frac{p}{q}.
+Matrix readLatex(const std::string& latex)
+{
+    const std::string begin = "\\begin{bmatrix} ", end = " \\end{bmatrix}";
+    EXPECT_EQ(latex.rfind(begin, 0), 0u) << latex;
+    EXPECT_EQ(latex.substr(latex.size() - end.size()), end) << latex;
+    std::string body = latex.substr(begin.size(), latex.size() - begin.size() - end.size());
+    Matrix m;
+    const std::regex cell(R"(^(-?)(?:\\frac\{(\d+)\}\{(\d+)\}|(\d+))$)");
+    size_t start = 0;
+    for (;;) {
+        const size_t stop = body.find(" \\\\ ", start);
+        const std::string row = body.substr(start, stop == std::string::npos ? stop : stop - start);
+        m.emplace_back();
+        std::stringstream cells(row);
+        std::string text;
+        while (std::getline(cells, text, '&')) {
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            std::smatch match;
+            EXPECT_TRUE(std::regex_match(text, match, cell)) << text;
+            mpq_class q = match[4].matched
+                              ? mpq_class(mpz_class(match[4].str()))
+                              : mpq_class(mpz_class(match[2].str()), mpz_class(match[3].str()));
+            q.canonicalize();
+            m.back().push_back(match[1].length() ? -q : q);
+        }
+        if (stop == std::string::npos)
+            break;
+        start = stop + 4;
+    }
+    return m;
+}
+
+// The inverse written as LaTeX reads back as the same fractions; as text,
+// each cell is its fraction.
+TEST(StepFormat, LatexReadsBack)
+{
+    for (int seed = 1; seed < 40; seed += 3) {
+        const size_t n = static_cast<size_t>(seed % 10 + 1);
+        const std::optional<Matrix> inverse =
+            kelvo::exact::Inverse(randomMatrix(n, seed % 2 == 1, seed), kNoHurry);
+        if (!inverse)
+            continue;
+        EXPECT_EQ(readLatex(kelvo::exact::LatexMatrix(*inverse)), *inverse) << "seed " << seed;
+    }
+    const Matrix m = {{mpq_class(3, 5), mpq_class(-7)}, {mpq_class(-1, 10), mpq_class(0)}};
+    EXPECT_EQ(kelvo::exact::LatexMatrix(m),
+              "\\begin{bmatrix} \\frac{3}{5} & -7 \\\\ -\\frac{1}{10} & 0 \\end{bmatrix}");
+    EXPECT_EQ(kelvo::exact::PlainMatrix(m), "3/5\t-7\n-1/10\t0\n");
+    EXPECT_EQ(kelvo::exact::HtmlMatrix(m),
+              "<table class=\"matrix\"><tr><td>3/5</td><td>-7</td></tr>"
+              "<tr><td>-1/10</td><td>0</td></tr></table>");
+    const kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(
+        {{mpq_class(0), mpq_class(1)}, {mpq_class(2), mpq_class(3)}});
+    EXPECT_EQ(kelvo::exact::PlainSteps(w.steps), "1. 交换第 1 行和第 2 行\n");
+    EXPECT_EQ(w.determinant, -2);
 }
 
 } // namespace
