@@ -154,7 +154,7 @@ bool CListCtrl::EmptyRows(const std::vector<bool>& rows, Content& previous)
     for (int r = 0; r < GetItemCount() && !change; ++r)
         if (r < static_cast<int>(rows.size()) && rows[static_cast<size_t>(r)])
             for (int c = 0; c < GetColumnCount() && !change; ++c)
-                change = !m_model->text(r, c).isEmpty();
+                change = !m_model->textUtf8(r, c).empty();
     if (!change)
         return false;
     previous = m_model->content().withRowsEmptied(rows);
