@@ -3,7 +3,8 @@
 # AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer; then
 # the Qt-free core under ThreadSanitizer (clang), which is where the engine's
 # helper thread and a CMatrix shared between threads are checked. No report
-# is suppressed.
+# on kelvo's own code is suppressed; scripts/lsan-system.supp names the
+# system libraries of the X11 runs whose process-long memory LSan reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,6 +17,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_BENCH=OFF \
 cmake --build build-sanitize -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-system.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 export KELVO_ORACLE_SCALE=0.25
 status=0
