@@ -75,8 +75,13 @@ private slots:
                              qPrintable(what));
             }
             const QImage image = page->grab().toImage();
-            if (first.isNull())
+            if (first.isNull()) {
                 first = image;
+                // Kept for the comparison across desktops (test_desktop_same_pixels).
+                const QString keep = QString::fromLocal8Bit(qgetenv("KELVO_FORM_PICTURE"));
+                if (!keep.isEmpty())
+                    QVERIFY(image.save(keep));
+            }
             else
                 QVERIFY2(image == first, qPrintable(QString("%1 points").arg(points)));
             frame->close();
