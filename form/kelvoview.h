@@ -53,10 +53,11 @@ public:
     static constexpr int kDefaultColumnWidth = 50;
     // The grid text the undo history keeps, about.
     static constexpr size_t kUndoBudget = size_t(64) << 20;
-    // The most cells a paste makes (its rows times its first row's cells),
-    // far past any operand: a ragged block of a few kilobytes could
-    // otherwise ask for billions.
-    static constexpr size_t kMaxPasteCells = 20'000'000;
+    // The most cells a paste makes (its rows times its first row's cells):
+    // 200 MB of cell ends, far past any operand yet room for a sheet's
+    // export; a ragged block of a few kilobytes could otherwise ask for
+    // billions.
+    static constexpr size_t kMaxPasteCells = 50'000'000;
     // Values of m_nDataType and m_nSelMatrix.
     enum DataType : int { Integer = 1, Decimal = 2 };
     enum Operand : int { First = 1, Second = 2 };

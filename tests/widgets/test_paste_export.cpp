@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(f.boxes[0].caption, "错误提示");
         QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(f.boxes[0].text.contains("100000 行 10000 列"));
-        QVERIFY(f.boxes[0].text.contains("20000000"));
+        QVERIFY(f.boxes[0].text.contains("50000000"));
         QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
