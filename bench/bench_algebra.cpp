@@ -4,6 +4,7 @@
 #include "../tests/algebra/literal.h"
 #include "exactmatrix.h"
 #include "matrixbuffer.h"
+#include "stepformat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,6 +158,22 @@ void ExactInverse(benchmark::State& state)
     }
 }
 
+// The working of the inverse: Gauss-Jordan on [A | I] with every row
+// operation and the matrix after it recorded, and the steps written as text.
+void InverseSteps(benchmark::State& state)
+{
+    const auto m = exactSample(state.range(0) == 1);
+    for (auto _ : state) {
+        const kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(m);
+        if (!w.inverse)
+            state.SkipWithError("singular sample");
+        std::string text = kelvo::exact::PlainSteps(w.steps);
+        for (const kelvo::exact::Step& step : w.steps)
+            text += kelvo::exact::PlainMatrix(step.after);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 BENCHMARK(AddChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineDeterminant)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -166,6 +183,8 @@ BENCHMARK(LiteralInverse)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMilli
 BENCHMARK(EngineInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Arg 0: integers -99..99; 1: six-digit decimals. Goal: under 20 ms.
 BENCHMARK(ExactInverse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Goal: under 50 ms.
+BENCHMARK(InverseSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 class Collector : public benchmark::ConsoleReporter
 {
@@ -213,6 +232,11 @@ int main(int argc, char** argv)
         if (s[std::string("ExactInverse/") + arg] > 0)
             std::printf("  %-8s %.2f ms\n", arg[0] == '0' ? "integers" : "decimals",
                         s[std::string("ExactInverse/") + arg]);
+    std::printf("Steps of the inverse, 10 x 10, recorded and written (goal: under 50 ms)\n");
+    for (const char* arg : {"0", "1"})
+        if (s[std::string("InverseSteps/") + arg] > 0)
+            std::printf("  %-8s %.2f ms\n", arg[0] == '0' ? "integers" : "decimals",
+                        s[std::string("InverseSteps/") + arg]);
     benchmark::Shutdown();
     return 0;
 }
