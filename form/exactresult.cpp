@@ -1,7 +1,7 @@
 #include "exactresult.h"
 
 #include "exactmatrix.h"
-#include "numbertext.h"
+#include "resultrecord.h"
 
 #include <cmath>
 #include <optional>
@@ -31,16 +31,20 @@ std::optional<Matrix> run(ExactCommand command, const std::vector<Matrix>& m,
 // An operand read as written, or none when a cell is no plain finite decimal.
 std::optional<Matrix> read(const std::vector<std::string>& texts, int columns)
 {
-    Matrix m;
-    kelvo::DecimalNumber number;
+    kelvo::TextGrid grid;
     for (size_t cell = 0; cell < texts.size(); ++cell) {
         if (cell % static_cast<size_t>(columns) == 0)
-            m.emplace_back();
-        if (!std::isfinite(kelvo::ReadCell(texts[cell])) ||
-            !kelvo::ReadCellDecimal(texts[cell], number))
-            return std::nullopt;
-        m.back().push_back(
-            kelvo::exact::FromDecimal(number.negative, number.digits, number.exponent));
+            grid.emplace_back();
+        grid.back().push_back(texts[cell]);
+    }
+    std::vector<std::vector<kelvo::DecimalNumber>> numbers;
+    if (!kelvo::ReadDecimals(grid, numbers))
+        return std::nullopt;
+    Matrix m;
+    for (const auto& row : numbers) {
+        m.emplace_back();
+        for (const kelvo::DecimalNumber& d : row)
+            m.back().push_back(kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent));
     }
     return m;
 }

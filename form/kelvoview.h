@@ -18,6 +18,7 @@
 #include "formlayout.h"
 #include "listctrl.h"
 #include "matrix.h"
+#include "resultrecord.h"
 
 #include <QMessageBox>
 #include <QScrollArea>
@@ -109,6 +110,8 @@ public:
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
     void recalcLayoutRequested();
+    // A command showed a result (in the result grid or, for 代数和, its box).
+    void resultShown(const kelvo::ResultRecord& record);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +150,9 @@ private:
     void AddExactValues(const std::vector<std::vector<std::string>>& texts,
                         const std::vector<int>& columns, ExactCommand command);
     void MarkExactOutOfTime();
+    // Tells of a result: the operands as read and the doubles shown.
+    void TellResult(kelvo::ResultCommand command, const std::vector<const CListCtrl*>& operands,
+                    double** result, int rows, int cols, double determinant = 0);
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an

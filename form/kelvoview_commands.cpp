@@ -177,6 +177,7 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     m_matrix.Transpose(m.get(), rows, cols, t.get());
     ShowResult(t.get(), cols, rows);
     ShowExact({grid}, ExactCommand::Transpose);
+    TellResult(kelvo::ResultCommand::Transpose, {grid}, t.get(), cols, rows);
 }
 
 // The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
@@ -205,6 +206,7 @@ void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
     const double det = m_matrix.Determinant(m.get(), n);
     const std::string value =
         m_nDataType == Decimal ? kelvo::DecimalText(det, 2) : kelvo::IntegerText(det);
+    TellResult(kelvo::ResultCommand::Determinant, {grid}, nullptr, 0, 0, det);
     MessageBox(QStringLiteral("矩阵的代数和：") + QString::fromStdString(value),
                QStringLiteral("信息提示"), QMessageBox::Information);
 }
@@ -219,6 +221,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
     m_matrix.Adjugate(m.get(), n, a.get());
     ShowResult(a.get(), n, n);
     ShowExact({grid}, ExactCommand::Adjugate);
+    TellResult(kelvo::ResultCommand::Adjugate, {grid}, a.get(), n, n);
 }
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
@@ -245,6 +248,7 @@ void CkelvoView::DoInverse(CListCtrlEdit* grid)
             a.get()[i][j] = a.get()[i][j] * r;
     ShowResult(a.get(), n, n);
     ShowExact({grid}, ExactCommand::Inverse);
+    TellResult(kelvo::ResultCommand::Inverse, {grid}, a.get(), n, n, det);
 }
 
 bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const
@@ -276,6 +280,7 @@ void CkelvoView::OnBnClickedAdd()
         }
     ShowResult(s.get(), rows1, cols1);
     ShowExact({m_list1, m_list2}, ExactCommand::Sum);
+    TellResult(kelvo::ResultCommand::Sum, {m_list1, m_list2}, s.get(), rows1, cols1);
 }
 
 void CkelvoView::OnBnClickedMultiply()
@@ -294,8 +299,10 @@ void CkelvoView::OnBnClickedMultiply()
     ReadGrid(m_list2, b.get());
     m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
     ShowResult(c.get(), rows1, cols2);
-    if (cols2 >= 1) // else nothing was written
+    if (cols2 >= 1) { // else nothing was written
         ShowExact({m_list1, m_list2}, ExactCommand::Product);
+        TellResult(kelvo::ResultCommand::Product, {m_list1, m_list2}, c.get(), rows1, cols2);
+    }
 }
 
 void CkelvoView::OnBnClickedPaste()

@@ -61,6 +61,28 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& tex
     }
 }
 
+void CkelvoView::TellResult(kelvo::ResultCommand command,
+                            const std::vector<const CListCtrl*>& operands, double** result,
+                            int rows, int cols, double determinant)
+{
+    kelvo::ResultRecord record;
+    record.command = command;
+    for (const CListCtrl* grid : operands) {
+        kelvo::TextGrid texts(static_cast<size_t>(grid->GetItemCount()));
+        for (int i = 0; i < grid->GetItemCount(); ++i)
+            for (int j = 0; j < grid->GetColumnCount(); ++j)
+                texts[static_cast<size_t>(i)].emplace_back(grid->GetItemTextUtf8(i, j));
+        record.operands.push_back(std::move(texts));
+    }
+    for (int i = 0; result && i < rows; ++i) {
+        record.shown.emplace_back();
+        for (int j = 0; j < cols; ++j)
+            record.shown.back().push_back(kelvo::ShortestText(result[i][j]));
+    }
+    record.determinant = kelvo::ShortestText(determinant);
+    emit resultShown(record);
+}
+
 // The result's cells say that their exact values took too long.
 void CkelvoView::MarkExactOutOfTime()
 {

@@ -4,7 +4,9 @@
 #include "aquastyle.h"
 #include "kelvoview.h"
 #include "ribbonbar.h"
+#include "workingpanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
@@ -12,6 +14,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -65,6 +68,7 @@ void CMainFrame::setView(CkelvoView* view)
 {
     m_view = view;
     setCentralWidget(view);
+    addWorkingPanel();
     // The ribbon's height depends on the style sheet, so polish before the
     // layout is worked out that the frame then shrinks to.
     connect(view, &CkelvoView::recalcLayoutRequested, this, [this] {
@@ -72,6 +76,37 @@ void CMainFrame::setView(CkelvoView* view)
         if (layout())
             layout()->activate();
     });
+}
+
+// The 计算过程 dock at the right, closed on a first start; F4 opens and
+// closes it. The frame widens for it and narrows again, so that the form is
+// never squeezed.
+void CMainFrame::addWorkingPanel()
+{
+    m_panel = new CWorkingPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_panel);
+    m_panel->hide();
+    QAction* toggle = m_panel->toggleViewAction();
+    toggle->setShortcut(QKeySequence(Qt::Key_F4));
+    toggle->setShortcutContext(Qt::WindowShortcut);
+    addAction(toggle);
+    connect(toggle, &QAction::toggled, this, &CMainFrame::panelToggled);
+    connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
+}
+
+void CMainFrame::panelToggled(bool open)
+{
+    if (!isVisible() || isMaximized() || isFullScreen() || m_panel->isFloating())
+        return;
+    const int gap = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    if (open) {
+        const int width = std::max(m_panel->sizeHint().width(), 360);
+        resize(this->width() + width + gap, height());
+        resizeDocks({m_panel}, {width}, Qt::Horizontal);
+        m_panel->widget()->setFocus(Qt::ShortcutFocusReason);
+    } else {
+        resize(this->width() - m_panel->width() - gap, height());
+    }
 }
 
 void CMainFrame::updateCaption(const QString& documentTitle)

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class CMFCRibbonBar;
+class CWorkingPanel;
 class CkelvoView;
 
 // The one top-level window: the ribbon at the top in place of a menu bar,
@@ -19,6 +20,7 @@ public:
     void setView(CkelvoView* view);
     CkelvoView* view() const { return m_view; }
     CMFCRibbonBar* ribbon() const { return m_wndRibbonBar; }
+    CWorkingPanel* workingPanel() const { return m_panel; }
     // "document title - window title".
     void updateCaption(const QString& documentTitle);
 
@@ -37,7 +39,10 @@ protected:
 
 private:
     bool usableGeometry(const QByteArray& saved) const;
+    void addWorkingPanel();
+    void panelToggled(bool open);
 
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
+    CWorkingPanel* m_panel = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "shellfixture.h"
+
 #include "contrast.h"
 
 #include "aboutdlg.h"
@@ -37,16 +39,6 @@ class ShellTest : public QObject
     {
         return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
                "/应用程序向导生成的本地应用程序/kelvo.conf";
-    }
-
-    // The program started, its window active as a user's would be; null if not.
-    static CMainFrame* startActive(CkelvoApp& app)
-    {
-        if (!app.InitInstance())
-            return nullptr;
-        CMainFrame* frame = app.mainFrame();
-        frame->activateWindow();
-        return QTest::qWaitForWindowActive(frame) ? frame : nullptr;
     }
 
 private slots:
