@@ -44,8 +44,8 @@ std::string PlainMatrix(const Matrix& m)
 // Digits, a minus sign and a slash need no escaping.
 std::string HtmlMatrix(const Matrix& m)
 {
-    return "<table class=\"matrix\"><tr><td>" +
-           joined(m, "</td><td>", "</td></tr><tr><td>",
+    return "<table class=\"matrix\"><tr><td align=\"right\">" +
+           joined(m, "</td><td align=\"right\">", "</td></tr><tr><td align=\"right\">",
                   [](const mpq_class& q) { return Text(q); }) +
            "</td></tr></table>";
 }

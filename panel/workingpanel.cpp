@@ -3,6 +3,7 @@
 #include "workinghtml.h"
 
 #include <QTextBrowser>
+#include <QTextDocument>
 
 CWorkingPanel::CWorkingPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser(this))
@@ -13,6 +14,10 @@ CWorkingPanel::CWorkingPanel(QWidget* parent)
     m_page->setObjectName(QStringLiteral("workingPage"));
     m_page->setAccessibleName(QStringLiteral("计算过程"));
     m_page->setOpenLinks(false);
+    // Matrices in columns, numbers to the right, a notice in the look's warning colour.
+    m_page->document()->setDefaultStyleSheet(
+        QStringLiteral("table.matrix td { padding-left: 8px; padding-right: 8px; }"
+                       "p.notice { color: #8b1a1a; }"));
     m_page->setPlaceholderText(QStringLiteral("计算后，这里显示精确结果和计算步骤。"));
     setWidget(m_page);
 }
