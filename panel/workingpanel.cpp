@@ -2,6 +2,7 @@
 
 #include "workinghtml.h"
 
+#include <QCloseEvent>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -44,6 +45,13 @@ void CWorkingPanel::render()
         return;
     m_page->setHtml(
         QString::fromStdString(kelvo::WorkingHtml(*m_record, std::chrono::milliseconds(1000))));
+}
+
+void CWorkingPanel::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closedByUser();
 }
 
 QString CWorkingPanel::text() const

@@ -21,8 +21,13 @@ public:
     // What the panel shows, as plain text (also what screen readers read).
     QString text() const;
 
+signals:
+    // The panel's own close button closed it.
+    void closedByUser();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void render();

@@ -22,6 +22,7 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("Workspace/MainFrame/Geometry");
 const QString kRibbonKey = QStringLiteral("Workspace/RibbonBar/QuickAccessToolbarOnTop");
+const QString kDocksKey = QStringLiteral("Workspace/MainFrame/Docks");
 
 void applyAquaLook()
 {
@@ -90,22 +91,32 @@ void CMainFrame::addWorkingPanel()
     toggle->setShortcut(QKeySequence(Qt::Key_F4));
     toggle->setShortcutContext(Qt::WindowShortcut);
     addAction(toggle);
-    connect(toggle, &QAction::toggled, this, &CMainFrame::panelToggled);
+    // Only what the user does moves the frame: F4 opening the panel, F4 or
+    // the panel's close button closing it (both close it as a window), not a
+    // panel that a restored state shows.
+    connect(toggle, &QAction::triggered, this, [this](bool open) {
+        if (open)
+            panelToggled(true);
+    });
+    connect(m_panel, &CWorkingPanel::closedByUser, this, [this] { panelToggled(false); });
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
 }
 
 void CMainFrame::panelToggled(bool open)
 {
-    if (!isVisible() || isMaximized() || isFullScreen() || m_panel->isFloating())
+    if (isMaximized() || isFullScreen() || m_panel->isFloating())
         return;
     const int gap = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     if (open) {
         const int width = std::max(m_panel->sizeHint().width(), 360);
-        resize(this->width() + width + gap, height());
+        m_panelRoom = width + gap;
+        resize(this->width() + m_panelRoom, height());
         resizeDocks({m_panel}, {width}, Qt::Horizontal);
         m_panel->widget()->setFocus(Qt::ShortcutFocusReason);
     } else {
-        resize(this->width() - m_panel->width() - gap, height());
+        // The room it was given, or, opened by a restored state, what it takes.
+        resize(this->width() - (m_panelRoom > 0 ? m_panelRoom : m_panel->width() + gap), height());
+        m_panelRoom = 0;
     }
 }
 
@@ -126,9 +137,14 @@ void CMainFrame::loadState()
     }
     const QVariant value = settings.value(kGeometryKey);
     const QRect fallback = geometry();
-    if (value.typeId() == QMetaType::QByteArray && usableGeometry(value.toByteArray()) &&
-        !restoreGeometry(value.toByteArray()))
+    const bool usable =
+        value.typeId() == QMetaType::QByteArray && usableGeometry(value.toByteArray());
+    if (usable && !restoreGeometry(value.toByteArray()))
         setGeometry(fallback);
+    // The panel's open state and width, only with the placement they were
+    // saved with (else an open panel would squeeze the form).
+    if (usable && restoreGeometry(value.toByteArray()))
+        QMainWindow::restoreState(settings.value(kDocksKey).toByteArray());
     keepOnScreen();
 }
 
@@ -193,6 +209,7 @@ void CMainFrame::saveState()
 {
     QSettings settings;
     settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kDocksKey, QMainWindow::saveState());
     settings.setValue(kRibbonKey, true);
     settings.sync();
 }

@@ -45,4 +45,5 @@ private:
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
     CWorkingPanel* m_panel = nullptr;
+    int m_panelRoom = 0; // the width the frame grew by when F4 opened the panel
 };

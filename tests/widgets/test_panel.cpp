@@ -3,6 +3,7 @@
 #include "workinghtml.h"
 #include "workingpanel.h"
 
+#include <QSettings>
 #include <QTextDocument>
 
 // The 计算过程 panel: closed on a first start, F4 opens and closes it without
@@ -52,6 +53,44 @@ private slots:
         frame->close();
     }
 
+    // Open at the end, open at the next start, in the same window; a state
+    // that does not read leaves it closed.
+    void openStateKeptWithTheWindow()
+    {
+        int openWidth = 0;
+        {
+            CkelvoApp app;
+            CMainFrame* frame = startActive(app);
+            QVERIFY(frame);
+            QTest::keyClick(frame, Qt::Key_F4);
+            QTRY_VERIFY(frame->workingPanel()->isVisible());
+            openWidth = frame->width();
+            frame->close();
+            app.ExitInstance();
+        }
+        {
+            CkelvoApp app;
+            CMainFrame* frame = startActive(app);
+            QVERIFY(frame);
+            QTRY_VERIFY(frame->workingPanel()->isVisible());
+            QCOMPARE(frame->width(), openWidth);
+            QVERIFY(frame->view()->width() >= frame->view()->formSize().width());
+            app.ExitInstance();
+        }
+        QString file;
+        {
+            QSettings settings;
+            settings.setValue("Workspace/MainFrame/Docks", QByteArray("not a state"));
+            file = settings.fileName();
+        }
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        QVERIFY(!frame->workingPanel()->isVisible());
+        app.ExitInstance();
+        QFile::remove(file);
+    }
+
     // An inverse that the doubles give but that does not exist: [[0.1, 0.3],
     // [0.3, 0.9]] is singular exactly, its double determinant 1.4e-17.
     void singularNoticeAndSteps()
@@ -61,7 +100,8 @@ private slots:
         QVERIFY(frame);
         const FormControls& c = frame->view()->controls();
         ViewFixture::setGrid(c.list1, {{"0.1", "0.3"}, {"0.3", "0.9"}});
-        QTest::keyClick(frame, Qt::Key_F4);
+        if (!frame->workingPanel()->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
         c.inverse->click();
         QCOMPARE(c.listResult->GetItemCount(), 2);
         QTRY_VERIFY(frame->workingPanel()->text().contains("奇异"));
