@@ -2,9 +2,7 @@
 
 namespace kelvo::exact {
 
-namespace {
-
-std::string latexNumber(const mpq_class& q)
+std::string LatexNumber(const mpq_class& q)
 {
     if (q.get_den() == 1)
         return q.get_num().get_str();
@@ -12,6 +10,8 @@ std::string latexNumber(const mpq_class& q)
     const mpz_class num = abs(q.get_num());
     return sign + "\\frac{" + num.get_str() + "}{" + q.get_den().get_str() + "}";
 }
+
+namespace {
 
 template <typename Cell>
 std::string joined(const Matrix& m, const char* cellSep, const char* rowSep, Cell cell)
@@ -33,7 +33,7 @@ std::string joined(const Matrix& m, const char* cellSep, const char* rowSep, Cel
 
 std::string LatexMatrix(const Matrix& m)
 {
-    return "\\begin{bmatrix} " + joined(m, " & ", " \\\\ ", latexNumber) + " \\end{bmatrix}";
+    return "\\begin{bmatrix} " + joined(m, " & ", " \\\\ ", LatexNumber) + " \\end{bmatrix}";
 }
 
 std::string PlainMatrix(const Matrix& m)

@@ -10,6 +10,8 @@
 
 namespace kelvo::exact {
 
+// 3, -\frac{7}{10}
+std::string LatexNumber(const mpq_class& q);
 // \begin{bmatrix} 1 & -\frac{7}{10} \\ \frac{3}{5} & 0 \end{bmatrix}
 std::string LatexMatrix(const Matrix& m);
 // Rows on lines, cells separated by tabs: 1<TAB>-7/10

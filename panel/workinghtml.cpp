@@ -102,6 +102,15 @@ std::string conditioningNotice(const TextGrid& shown, const Matrix& exact)
                   " 列显示的数值与精确值的相对误差为 " + text + "。");
 }
 
+std::string stepText(const std::vector<exact::Step>& steps)
+{
+    std::string out;
+    for (size_t s = 0; s < steps.size(); ++s)
+        out += std::to_string(s + 1) + ". " + exact::Describe(steps[s].operation) + "\n" +
+               exact::PlainMatrix(steps[s].after);
+    return out;
+}
+
 std::string stepList(const std::vector<exact::Step>& steps, size_t n)
 {
     std::string out = "<ol>";
@@ -117,10 +126,12 @@ std::string stepList(const std::vector<exact::Step>& steps, size_t n)
 
 } // namespace
 
-std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget)
+WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget)
 {
     const exact::Deadline deadline(budget);
-    std::string html = "<h3>" + std::string(commandName(record.command));
+    WorkingPage page;
+    std::string& html = page.html;
+    html = "<h3>" + std::string(commandName(record.command));
     for (size_t k = 0; k < record.operands.size(); ++k)
         html += (k ? "，" : "（") + std::string("矩阵 ") + size(record.operands[k]);
     html += record.operands.empty() ? "</h3>" : "）</h3>";
@@ -128,8 +139,10 @@ std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds bu
     std::vector<Matrix> operands;
     for (const TextGrid& g : record.operands) {
         std::optional<Matrix> m = exactOperand(g);
-        if (!m)
-            return html + "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
+        if (!m) {
+            html += "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
+            return page;
+        }
         operands.push_back(std::move(*m));
     }
     if (record.command == ResultCommand::Determinant) {
@@ -140,24 +153,28 @@ std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds bu
         html += "<p>精确值 " + exact::Text(w.determinant) + "，双精度 " + record.determinant +
                 "</p><h4>计算步骤</h4>" + stepList(w.steps, operands[0].size()) +
                 "<p>主元之积乘以 " + std::to_string(w.sign) + " 即为代数和。</p>";
-        return html;
+        page.latex = exact::LatexNumber(w.determinant);
+        page.steps = stepText(w.steps);
+        return page;
     }
     const std::optional<Matrix> exact = exactResult(record.command, operands, deadline);
     if (!exact) {
         if (deadline.passed())
-            return html + "<p>没有精确值：超出计算时限。</p>";
-        if (record.command == ResultCommand::Inverse && !record.shown.empty())
+            html += "<p>没有精确值：超出计算时限。</p>";
+        else if (record.command == ResultCommand::Inverse && !record.shown.empty())
             html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的逆矩阵只是舍入误差。");
-        return html;
+        return page;
     }
     html += conditioningNotice(record.shown, *exact);
     html += "<h4>精确结果</h4>" + exact::HtmlMatrix(*exact);
+    page.latex = exact::LatexMatrix(*exact);
     if (record.command == ResultCommand::Inverse) {
         const exact::InverseWorking w = exact::InverseSteps(operands[0]);
         html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>" +
                 stepList(w.steps, operands[0].size());
+        page.steps = stepText(w.steps);
     }
-    return html;
+    return page;
 }
 
 } // namespace kelvo

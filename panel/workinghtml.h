@@ -11,6 +11,18 @@
 
 namespace kelvo {
 
-std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget);
+struct WorkingPage
+{
+    std::string html;  // what the panel shows
+    std::string latex; // the exact result as LaTeX, "" where there is none
+    std::string steps; // the steps as plain text, each with its matrix
+};
+
+WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget);
+
+inline std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget)
+{
+    return Working(record, budget).html;
+}
 
 } // namespace kelvo

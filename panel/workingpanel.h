@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QPushButton;
 class QTextBrowser;
 
 // The 计算过程 dock: for the latest result, its exact value, what the exact
@@ -20,10 +21,14 @@ public:
     void showResult(const kelvo::ResultRecord& record);
     // What the panel shows, as plain text (also what screen readers read).
     QString text() const;
+    void copyLatex();
+    void copySteps();
 
 signals:
     // The panel's own close button closed it.
     void closedByUser();
+    // Esc in the panel: the keyboard goes back to the form.
+    void leaveRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,6 +38,10 @@ private:
     void render();
 
     QTextBrowser* m_page;
+    QPushButton* m_copyLatex;
+    QPushButton* m_copySteps;
     std::optional<kelvo::ResultRecord> m_record;
+    std::string m_latex;
+    std::string m_steps;
     bool m_stale = false;
 };

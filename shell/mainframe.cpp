@@ -2,6 +2,7 @@
 
 #include "aquapalette.h"
 #include "aquastyle.h"
+#include "formlayout.h"
 #include "kelvoview.h"
 #include "ribbonbar.h"
 #include "workingpanel.h"
@@ -12,6 +13,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -99,6 +101,12 @@ void CMainFrame::addWorkingPanel()
             panelToggled(true);
     });
     connect(m_panel, &CWorkingPanel::closedByUser, this, [this] { panelToggled(false); });
+    connect(m_panel, &CWorkingPanel::leaveRequested, this, [this] {
+        QWidget* back = m_focusBeforePanel;
+        if (!back)
+            back = m_view->controls().rows1;
+        back->setFocus(Qt::ShortcutFocusReason);
+    });
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
 }
 
@@ -112,7 +120,8 @@ void CMainFrame::panelToggled(bool open)
         m_panelRoom = width + gap;
         resize(this->width() + m_panelRoom, height());
         resizeDocks({m_panel}, {width}, Qt::Horizontal);
-        m_panel->widget()->setFocus(Qt::ShortcutFocusReason);
+        m_focusBeforePanel = QApplication::focusWidget();
+        m_panel->setFocus(Qt::ShortcutFocusReason);
     } else {
         // The room it was given, or, opened by a restored state, what it takes.
         resize(this->width() - (m_panelRoom > 0 ? m_panelRoom : m_panel->width() + gap), height());

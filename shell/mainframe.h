@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class CMFCRibbonBar;
 class CWorkingPanel;
@@ -45,5 +46,6 @@ private:
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;
     CWorkingPanel* m_panel = nullptr;
-    int m_panelRoom = 0; // the width the frame grew by when F4 opened the panel
+    int m_panelRoom = 0;                  // the width the frame grew by when F4 opened the panel
+    QPointer<QWidget> m_focusBeforePanel; // where Esc in the panel takes the keyboard
 };

@@ -3,6 +3,8 @@
 #include "workinghtml.h"
 #include "workingpanel.h"
 
+#include <QClipboard>
+#include <QPushButton>
 #include <QSettings>
 #include <QTextDocument>
 
@@ -47,6 +49,10 @@ private slots:
                                     .arg(frame->view()->width())
                                     .arg(frame->view()->formSize().width())
                                     .arg(panel->width())));
+        // The keyboard went into the panel; Esc brings it back where it was.
+        QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), frame->view()->controls().rows1);
         QTest::keyClick(frame, Qt::Key_F4);
         QTRY_VERIFY(!panel->isVisible());
         QTRY_COMPARE(frame->width(), closedWidth);
@@ -112,6 +118,16 @@ private slots:
         QVERIFY2(!text.contains("奇异"), qPrintable(text));
         QVERIFY(text.contains("3/5") && text.contains("-7/10"));
         QVERIFY(text.contains("计算步骤") && text.contains("第 1 行乘以 1/4"));
+        // Copied as LaTeX, exactly; the steps as text, each with its matrix.
+        QPushButton* latex = frame->workingPanel()->findChild<QPushButton*>();
+        QCOMPARE(latex->text(), "复制为LaTeX");
+        latex->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "\\begin{bmatrix} \\frac{3}{5} & -\\frac{7}{10} \\\\ -\\frac{1}{5} & \\frac{2}{5} "
+                 "\\end{bmatrix}");
+        frame->workingPanel()->copySteps();
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            "1. 第 1 行乘以 1/4\n1\t7/4\t1/4\t0\n"));
         frame->close();
     }
 
