@@ -35,6 +35,7 @@ class CListCtrlEdit;
 class QLineEdit;
 class CkelvoViewAccess;
 class GridHistory;
+class QAction;
 
 // What a message box showed; every box of the view goes through
 // CkelvoView::MessageBox.
@@ -105,6 +106,8 @@ public:
     // Beyond the captions: a grid's rows to the clipboard (Ctrl+C), as
     // fractions where exact, and the result as an operand (Ctrl+1, Ctrl+2).
     void OnCopy(CListCtrlEdit* grid, bool fractions);
+    // An entry of the frame's in every grid's context menu (计算过程).
+    void AddToGridMenus(QAction* action);
     void OnUseAsOperand(int operand);
 
 signals:

@@ -180,6 +180,15 @@ void CkelvoView::OnUseAsOperand(int operand)
     FollowSizes(target);
 }
 
+void CkelvoView::AddToGridMenus(QAction* action)
+{
+    for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
+        if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
+            menu->addSeparator();
+            menu->addAction(action);
+        }
+}
+
 // Copy in every grid; copy as fractions and use as an operand in the result
 // grid. The same actions stand in the grid's context menu.
 void CkelvoView::setUpResultActions()

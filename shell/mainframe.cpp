@@ -93,6 +93,7 @@ void CMainFrame::addWorkingPanel()
     toggle->setShortcut(QKeySequence(Qt::Key_F4));
     toggle->setShortcutContext(Qt::WindowShortcut);
     addAction(toggle);
+    m_view->AddToGridMenus(toggle);
     // Only what the user does moves the frame: F4 opening the panel, F4 or
     // the panel's close button closing it (both close it as a window), not a
     // panel that a restored state shows.

@@ -4,6 +4,7 @@
 #include "workingpanel.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextDocument>
@@ -49,6 +50,13 @@ private slots:
                                     .arg(frame->view()->width())
                                     .arg(frame->view()->formSize().width())
                                     .arg(panel->width())));
+        // Every grid's context menu opens and closes it too.
+        for (CListCtrlEdit* grid :
+             {frame->view()->controls().list1, frame->view()->controls().listResult}) {
+            auto* menu = grid->findChild<QMenu*>("gridMenu");
+            QVERIFY(menu && menu->actions().contains(panel->toggleViewAction()));
+        }
+        QCOMPARE(panel->toggleViewAction()->text(), "计算过程");
         // The keyboard went into the panel; Esc brings it back where it was.
         QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
