@@ -2,6 +2,7 @@
 
 #include "exactmatrix.h"
 #include "resultrecord.h"
+#include "stepformat.h"
 
 #include <cmath>
 #include <optional>
@@ -81,4 +82,28 @@ ExactResult ComputeExact(ExactCommand command,
             result.texts.back().push_back(kelvo::exact::Text(q));
     }
     return result;
+}
+
+std::string LatexBlock(const std::vector<std::vector<std::string>>& exactOrFull)
+{
+    std::string out = "\\begin{bmatrix} ";
+    for (size_t i = 0; i < exactOrFull.size(); ++i) {
+        if (i > 0)
+            out += " \\\\ ";
+        for (size_t j = 0; j < exactOrFull[i].size(); ++j) {
+            if (j > 0)
+                out += " & ";
+            const std::string& cell = exactOrFull[i][j];
+            mpq_class q;
+            const bool fraction = cell.find('/') != std::string::npos ||
+                                  cell.find_first_not_of("-0123456789") == std::string::npos;
+            if (fraction && !cell.empty() && q.set_str(cell, 10) == 0) {
+                q.canonicalize();
+                out += kelvo::exact::LatexNumber(q);
+            } else {
+                out += cell;
+            }
+        }
+    }
+    return out + " \\end{bmatrix}";
 }

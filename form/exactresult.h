@@ -21,6 +21,10 @@ struct ExactResult
     std::vector<std::vector<std::string>> texts;
 };
 
+// A block of result cells as a LaTeX bmatrix: a cell's exact value ("3/5")
+// as \frac{3}{5}, and where it has none its text as it stands.
+std::string LatexBlock(const std::vector<std::vector<std::string>>& exactOrFull);
+
 // operands: each operand's cell texts row after row, in UTF-8; columns: each
 // operand's number of columns.
 ExactResult ComputeExact(ExactCommand command,

@@ -106,6 +106,7 @@ public:
     // Beyond the captions: a grid's rows to the clipboard (Ctrl+C), as
     // fractions where exact, and the result as an operand (Ctrl+1, Ctrl+2).
     void OnCopy(CListCtrlEdit* grid, bool fractions);
+    void OnCopyLatex();
     // An entry of the frame's in every grid's context menu (计算过程).
     void AddToGridMenus(QAction* action);
     void OnUseAsOperand(int operand);

@@ -180,6 +180,23 @@ void CkelvoView::OnUseAsOperand(int operand)
     FollowSizes(target);
 }
 
+// The result grid as a LaTeX matrix: exact values as fractions, the others
+// in full precision.
+void CkelvoView::OnCopyLatex()
+{
+    m_listResult->CommitEdit();
+    std::vector<std::vector<std::string>> cells(static_cast<size_t>(m_listResult->GetItemCount()));
+    for (int r = 0; r < m_listResult->GetItemCount(); ++r)
+        for (int c = 0; c < m_listResult->GetColumnCount(); ++c) {
+            const CListCtrl::CellValue* v = m_listResult->GetItemValue(r, c);
+            cells[static_cast<size_t>(r)].push_back(
+                v ? (v->exact.isEmpty() ? v->full : v->exact).toStdString()
+                  : std::string(m_listResult->GetItemTextUtf8(r, c)));
+        }
+    if (!cells.empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(LatexBlock(cells)));
+}
+
 void CkelvoView::AddToGridMenus(QAction* action)
 {
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
@@ -208,6 +225,7 @@ void CkelvoView::setUpResultActions()
         if (grid == m_listResult) {
             add(grid, QStringLiteral("复制为分数"), QKeySequence(),
                 [this, grid] { OnCopy(grid, true); });
+            add(grid, QStringLiteral("复制为LaTeX"), QKeySequence(), [this] { OnCopyLatex(); });
             add(grid, QStringLiteral("用作矩阵1"), QKeySequence(Qt::CTRL | Qt::Key_1),
                 [this] { OnUseAsOperand(First); });
             add(grid, QStringLiteral("用作矩阵2"), QKeySequence(Qt::CTRL | Qt::Key_2),

@@ -62,6 +62,12 @@ private slots:
         QCOMPARE(fractions->text(), "复制为分数");
         fractions->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), "3/5\t-7/10\n-1/5\t2/5\n");
+        QAction* latex = result->actions().at(2);
+        QCOMPARE(latex->text(), "复制为LaTeX");
+        latex->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "\\begin{bmatrix} \\frac{3}{5} & -\\frac{7}{10} \\\\ -\\frac{1}{5} & \\frac{2}{5} "
+                 "\\end{bmatrix}");
 
         // Edited, a cell counts with its typed text from then on.
         result->SetItemText(0, 0, "9");
@@ -76,8 +82,9 @@ private slots:
         const QStringList copyAndSelect = {"复制", "全选"};
         QCOMPARE(actionTexts(state(f.view).m_list1), copyAndSelect);
         QCOMPARE(actionTexts(state(f.view).m_list2), copyAndSelect);
-        QCOMPARE(actionTexts(state(f.view).m_listResult),
-                 (QStringList{"复制", "复制为分数", "用作矩阵1", "用作矩阵2", "全选"}));
+        QCOMPARE(
+            actionTexts(state(f.view).m_listResult),
+            (QStringList{"复制", "复制为分数", "复制为LaTeX", "用作矩阵1", "用作矩阵2", "全选"}));
         QVERIFY(state(f.view).m_listResult->contextMenuPolicy() == Qt::CustomContextMenu);
     }
 
