@@ -163,7 +163,6 @@ private:
     // operand's grid when a step is undone or redone.
     void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous, const QString& text);
     void FollowSizes(CListCtrlEdit* grid);
-    static QByteArray GetClipboardText();
 
     CMatrix m_matrix;
     int m_nSelMatrix = First;

@@ -2,6 +2,7 @@
 // the export. Each reads, computes and shows; the grids are the only state.
 
 #include "clipboardblock.h"
+#include "clipboardreader.h"
 #include "formlayout.h"
 #include "gridundo.h"
 #include "kelvoview.h"
@@ -321,18 +322,6 @@ void CkelvoView::OnBnClickedPaste()
     UpdateData(false);
 }
 
-// The clipboard's text up to its first NUL, in UTF-8. The clipboard's own
-// copy is shared, not copied, so that a paste holds the text once more only.
-QByteArray CkelvoView::GetClipboardText()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return {};
-    const QString text = clipboard->text();
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return QStringView(text).left(nul < 0 ? text.size() : nul).toUtf8();
-}
-
 // The block is measured first and refused, before anything is allocated for
 // it, when it would make more cells than a grid takes; then it is cut into
 // rows by the clipboard block rules, straight into a content built off to
@@ -341,7 +330,10 @@ QByteArray CkelvoView::GetClipboardText()
 // stay as they were. False when refused or cancelled.
 bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
 {
-    const QByteArray utf8 = GetClipboardText();
+    const std::optional<QByteArray> read = ClipboardReader::Read(this, m_options.progressDelay);
+    if (!read)
+        return false;
+    const QByteArray& utf8 = *read;
     UpdateData(true);
     if (utf8.isEmpty())
         return true;
@@ -375,15 +367,21 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     // between two looks.
     constexpr size_t kCellsBetweenLooks = 16384;
     size_t cells = 0, nextLook = kCellsBetweenLooks;
+    bool cancelled = false;
     const bool whole =
-        kelvo::ForEachClipboardRow(text, [&](const std::vector<std::string_view>& row) {
-            if (!content.appendRow(row))
-                return false;
-            cells += row.size();
-            if (cells < nextLook)
-                return true;
-            nextLook = cells + kCellsBetweenLooks;
-            return work.step(cells, shape.cells());
+        // The text was checked to be within 4 GiB; the cells are less.
+        kelvo::ForEachClipboardRow(text, [&](const kelvo::ClipboardRow& row) {
+            row.forEach([&](std::string_view cell) {
+                if (cancelled)
+                    return;
+                content.appendCell(cell);
+                if (++cells >= nextLook) {
+                    nextLook = cells + kCellsBetweenLooks;
+                    cancelled = !work.step(cells, shape.cells());
+                }
+            });
+            content.endRow();
+            return !cancelled;
         });
     if (!whole)
         return false;

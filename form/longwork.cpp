@@ -23,11 +23,22 @@ LongWork::LongWork(QWidget* window, const QString& title, const QString& label, 
 
 bool LongWork::step(size_t done, size_t total)
 {
-    // Once shown, the dialog handles the events itself as its value moves.
-    m_progress.setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
-    if (!m_progress.isVisible() && m_sinceEvents.elapsed() >= kEventsEvery) {
-        // No input yet: nothing may change what the work reads.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // An unknown total shows a busy bar.
+    if (total == 0 && m_progress.maximum() != 0)
+        m_progress.setRange(0, 0);
+    else if (total != 0 && m_progress.maximum() == 0)
+        m_progress.setRange(0, 1000);
+    // Setting the first value again would put off showing the dialog.
+    const int value = total == 0 ? 0 : static_cast<int>(done * 1000 / total);
+    if (value != m_progress.value()) {
+        // Once shown, the dialog handles the events itself as its value moves.
+        m_progress.setValue(value);
+    }
+    if (m_sinceEvents.elapsed() >= kEventsEvery) {
+        // No input until the dialog is up to take it (it blocks the window):
+        // nothing may change what the work reads.
+        QCoreApplication::processEvents(
+            m_progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         m_sinceEvents.restart();
     }
     return !m_progress.wasCanceled();

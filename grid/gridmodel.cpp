@@ -18,11 +18,48 @@ bool GridModel::Content::appendRow(const std::vector<std::string_view>& cells)
     return true;
 }
 
+QString GridModel::Headings::operator[](size_t column) const
+{
+    return m_texts.empty() ? QString::number(column + 1) : m_texts[column];
+}
+
+void GridModel::Headings::insert(size_t column, const QString& heading)
+{
+    column = std::min(column, m_count);
+    if (m_texts.empty() && column == m_count && heading == QString::number(column + 1)) {
+        ++m_count;
+        return;
+    }
+    if (m_texts.empty()) // from now on each heading is kept
+        for (size_t i = 0; i < m_count; ++i)
+            m_texts.push_back(QString::number(i + 1));
+    m_texts.insert(m_texts.begin() + static_cast<long>(column), heading);
+    ++m_count;
+}
+
+void GridModel::Headings::erase(size_t column)
+{
+    if (column >= m_count)
+        return;
+    --m_count;
+    if (!m_texts.empty())
+        m_texts.erase(m_texts.begin() + static_cast<long>(column));
+    else if (column != m_count) // the ones after it keep their numbers
+        for (size_t i = 0; i <= m_count; ++i)
+            if (i != column)
+                m_texts.push_back(QString::number(i + 1));
+}
+
+void GridModel::Headings::reserve(size_t columns)
+{
+    if (!m_texts.empty())
+        m_texts.reserve(columns);
+}
+
 size_t GridModel::Content::bytes() const
 {
     return text.capacity() + ends.capacity() * sizeof(uint32_t) +
-           values.capacity() * sizeof(CellValue) +
-           headings.size() * (sizeof(QString) + sizeof(int) + 8);
+           values.capacity() * sizeof(CellValue) + headings.size() * sizeof(int) + headings.bytes();
 }
 
 GridModel::Content GridModel::Content::withRowsEmptied(const std::vector<bool>& marked) const
@@ -151,7 +188,7 @@ void GridModel::removeColumnAt(int index)
         c.ends = std::move(ends);
     }
     c.values.clear();
-    c.headings.erase(c.headings.begin() + index);
+    c.headings.erase(static_cast<size_t>(index));
     c.widths.erase(c.widths.begin() + index);
     if (!m_batch)
         endRemoveColumns();
@@ -178,7 +215,7 @@ void GridModel::insertColumnAt(int index, const QString& heading, int width)
         c.ends = std::move(ends);
     }
     c.values.clear();
-    c.headings.insert(c.headings.begin() + index, heading);
+    c.headings.insert(static_cast<size_t>(index), heading);
     c.widths.insert(c.widths.begin() + index, width);
     if (!m_batch)
         endInsertColumns();

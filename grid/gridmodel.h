@@ -28,9 +28,30 @@ public:
         bool exactOutOfTime = false; // the exact value took longer than it may
     };
 
+    // Column headings. A grid's columns are nearly always headed by their
+    // numbers: those cost nothing, so that a pasted line of millions of
+    // cells does not carry a string for each. Only a grid with other
+    // headings keeps them one by one.
+    class Headings
+    {
+    public:
+        size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        QString operator[](size_t column) const;
+        void push_back(const QString& heading) { insert(m_count, heading); }
+        void insert(size_t column, const QString& heading);
+        void erase(size_t column);
+        void reserve(size_t columns);
+        size_t bytes() const { return m_texts.capacity() * (sizeof(QString) + 16); }
+
+    private:
+        size_t m_count = 0;
+        std::vector<QString> m_texts; // empty while every heading is its number
+    };
+
     struct Content
     {
-        std::vector<QString> headings;
+        Headings headings;
         std::vector<int> widths; // per column, in pixels; -1: none set
         int rows = 0;
         std::string text;
@@ -42,6 +63,14 @@ public:
         // Appends a row of exactly columns() cells. False, and nothing
         // appended, when the text would pass 4 GiB.
         bool appendRow(const std::vector<std::string_view>& cells);
+        // A row one cell at a time, for a caller that keeps the text within
+        // 4 GiB: columns() cells, then endRow().
+        void appendCell(std::string_view cell)
+        {
+            text.append(cell);
+            ends.push_back(static_cast<uint32_t>(text.size()));
+        }
+        void endRow() { ++rows; }
         // The memory the content holds, roughly.
         size_t bytes() const;
         // A copy with every cell of the rows marked emptied; other cells

@@ -9,7 +9,7 @@ set -euo pipefail
 
 KELVO_PACKAGES=(
     g++ cmake make pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev libxcb1-dev
     fonts-wqy-microhei qt6-translations-l10n
 )
 KELVO_TEST_PACKAGES=(

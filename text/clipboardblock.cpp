@@ -28,21 +28,11 @@ std::string_view untilNul(std::string_view text)
     return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
-// One line, without its line feed, cut at its tabs.
-void splitLine(std::string_view line, std::vector<std::string_view>& cells)
+std::string_view withoutCarriageReturn(std::string_view line)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    cells.clear();
-    size_t cellStart = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', cellStart);
-        cells.push_back(
-            line.substr(cellStart, tab == std::string_view::npos ? tab : tab - cellStart));
-        if (tab == std::string_view::npos)
-            break;
-        cellStart = tab + 1;
-    }
+    return line;
 }
 
 } // namespace
@@ -54,9 +44,7 @@ ClipboardBlockShape MeasureClipboardBlock(std::string_view text)
     if (text.empty())
         return shape;
     const size_t firstEnd = std::min(text.find('\n'), text.size());
-    std::string_view first = text.substr(0, firstEnd);
-    if (!first.empty() && first.back() == '\r')
-        first.remove_suffix(1);
+    const std::string_view first = withoutCarriageReturn(text.substr(0, firstEnd));
     shape.columns = static_cast<size_t>(std::count(first.begin(), first.end(), '\t')) + 1;
     shape.rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     if (text.back() != '\n')
@@ -64,25 +52,29 @@ ClipboardBlockShape MeasureClipboardBlock(std::string_view text)
     return shape;
 }
 
-bool ForEachClipboardRow(std::string_view text,
-                         const std::function<bool(const std::vector<std::string_view>&)>& row)
+std::vector<std::string_view> ClipboardRow::cells() const
+{
+    std::vector<std::string_view> out;
+    out.reserve(m_columns);
+    forEach([&](std::string_view cell) { out.push_back(cell); });
+    return out;
+}
+
+bool ForEachClipboardRow(std::string_view text, const std::function<bool(const ClipboardRow&)>& row)
 {
     text = untilNul(text);
-    std::vector<std::string_view> cells;
     size_t columns = 0;
     bool first = true;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);
-        const std::string_view line =
-            text.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view line = withoutCarriageReturn(
+            text.substr(start, end == std::string_view::npos ? end : end - start));
         start = end == std::string_view::npos ? text.size() : end + 1;
-        splitLine(line, cells);
         if (first)
-            columns = cells.size();
+            columns = static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
         first = false;
-        cells.resize(columns);
-        if (!row(cells))
+        if (!row(ClipboardRow(line, columns)))
             return false;
     }
     return true;
@@ -91,8 +83,9 @@ bool ForEachClipboardRow(std::string_view text,
 ClipboardBlock ParseClipboardBlock(std::string_view text)
 {
     ClipboardBlock block;
-    ForEachClipboardRow(text, [&](const std::vector<std::string_view>& cells) {
-        block.columns = static_cast<int>(cells.size());
+    ForEachClipboardRow(text, [&](const ClipboardRow& row) {
+        block.columns = static_cast<int>(row.size());
+        const std::vector<std::string_view> cells = row.cells();
         block.rows.emplace_back(cells.begin(), cells.end());
         return true;
     });

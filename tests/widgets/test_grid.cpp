@@ -87,6 +87,48 @@ private slots:
         QCOMPARE(grid.columnWidth(0), 70);
     }
 
+    // Headings stay with their columns whether they are numbers or not.
+    void headingsFollowTheirColumns_data()
+    {
+        QTest::addColumn<QStringList>("inserted"); // "i:heading", in order
+        QTest::addColumn<int>("erased");           // -1: none
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("numbers") << QStringList{"0:1", "1:2", "2:3"} << -1
+                                 << QStringList{"1", "2", "3"};
+        QTest::newRow("middle erased keeps numbers")
+            << QStringList{"0:1", "1:2", "2:3"} << 1 << QStringList{"1", "3"};
+        QTest::newRow("last erased") << QStringList{"0:1", "1:2"} << 1 << QStringList{"1"};
+        QTest::newRow("inserted in front")
+            << QStringList{"0:1", "0:1"} << -1 << QStringList{"1", "1"};
+        QTest::newRow("other heading")
+            << QStringList{"0:1", "1:甲", "2:3"} << 0 << QStringList{"甲", "3"};
+    }
+    void headingsFollowTheirColumns()
+    {
+        QFETCH(QStringList, inserted);
+        QFETCH(int, erased);
+        QFETCH(QStringList, expected);
+        CListCtrl grid;
+        for (const QString& entry : inserted)
+            grid.InsertColumn(entry.section(':', 0, 0).toInt(), entry.section(':', 1), 40);
+        if (erased >= 0)
+            grid.DeleteColumn(erased);
+        QStringList shown;
+        for (int c = 0; c < grid.GetColumnCount(); ++c)
+            shown << grid.model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown, expected);
+    }
+
+    // A million numbered columns cost no string each.
+    void numberedHeadingsCostNothing()
+    {
+        CListCtrl::Content content;
+        for (int c = 0; c < 1000000; ++c)
+            content.headings.push_back(QString::number(c + 1));
+        QCOMPARE(content.headings.bytes(), size_t(0));
+        QCOMPARE(content.headings[999999], "1000000");
+    }
+
     void editorCommitCancelAndClick()
     {
         ViewFixture f;

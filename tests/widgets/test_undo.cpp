@@ -172,7 +172,8 @@ private slots:
         ViewFixture f;
         CListCtrlEdit* one = state(f.view).m_list1;
         CListCtrl::Content big;
-        big.headings = {"1", "2"};
+        big.headings.push_back("1");
+        big.headings.push_back("2");
         big.widths = {50, 50};
         const std::string cell(1 << 20, '7');
         for (int r = 0; r < 8; ++r)
