@@ -10,11 +10,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -154,6 +158,41 @@ void InverseClick10x10(benchmark::State& state)
         view.OnBnClickedInverse();
     if (view.controls().listResult->GetItemCount() != 10)
         state.SkipWithError("no inverse");
+}
+
+// The block held by another program on X11 (this one started again as
+// "own <file>"): the peak includes reading it over the connection.
+void PasteFromAnotherProgram(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("block"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(block(1100000, 20).toUtf8()) < 0)
+        return state.SkipWithError("cannot write the block");
+    file.close();
+    const double textKiB = file.size() / 1024.0;
+    QProcess owner;
+    owner.start(QCoreApplication::applicationFilePath(), {"own", file.fileName()});
+    if (!owner.waitForReadyRead(60000))
+        return state.SkipWithError("the owner did not start");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<CkelvoView>(nullptr, quiet());
+        view->OnInitialUpdate();
+        ::malloc_trim(0);
+        const long before = residentKiB();
+        resetPeak();
+        state.ResumeTiming();
+        view->OnBnClickedPaste();
+        state.PauseTiming();
+        state.counters["text_MiB"] = textKiB / 1024.0;
+        state.counters["peak_x_text"] = (peakKiB() - before) / textKiB;
+        if (view->controls().list1->GetItemCount() != 1100000)
+            state.SkipWithError("the block was not pasted whole");
+        view.reset();
+        state.ResumeTiming();
+    }
+    owner.kill();
+    owner.waitForFinished();
 }
 
 void Paste100kx10(benchmark::State& state)
@@ -304,8 +343,25 @@ BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "own") == 0) { // the other program
+        QApplication app(argc, argv);
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+        std::puts("ready");
+        std::fflush(stdout);
+        return app.exec();
+    }
+    // QT_QPA_PLATFORM=xcb (under an X server) adds the paste from another program.
+    const bool x11 = qgetenv("QT_QPA_PLATFORM") == "xcb";
+    if (!x11)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (x11)
+        benchmark::RegisterBenchmark("PasteFromAnotherProgram", PasteFromAnotherProgram)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("Goals: a 100,000 x 10 rebuild under 1 s; a 100,000 x 10 paste under 2 s; one "

@@ -41,7 +41,7 @@ public:
     std::atomic<size_t> expected{0}; // what the owner announced, 0 if unknown
 
     Outcome outcome = Outcome::Unavailable;
-    QByteArray text; // UTF-8, or Latin-1 when latin1
+    std::string text; // UTF-8, or Latin-1 when latin1
     bool latin1 = false;
 
     std::mutex lock;
@@ -54,7 +54,7 @@ private:
     // timeout, a cancel or a broken connection.
     xcb_generic_event_t* waitFor(uint8_t type, xcb_atom_t property);
     Outcome convert(xcb_atom_t target);
-    bool fetch(xcb_atom_t property, QByteArray& into, xcb_atom_t* type);
+    bool fetch(xcb_atom_t property, std::string& into, xcb_atom_t* type);
 
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_window = 0;
@@ -94,7 +94,7 @@ xcb_generic_event_t* X11Read::waitFor(uint8_t type, xcb_atom_t property)
 }
 
 // The whole value of the window's property, in parts; deleted once read.
-bool X11Read::fetch(xcb_atom_t property, QByteArray& into, xcb_atom_t* type)
+bool X11Read::fetch(xcb_atom_t property, std::string& into, xcb_atom_t* type)
 {
     uint32_t offset = 0; // in 32-bit units, as X counts it
     for (;;) {
@@ -107,7 +107,8 @@ bool X11Read::fetch(xcb_atom_t property, QByteArray& into, xcb_atom_t* type)
             return false;
         *type = reply->type;
         const int length = xcb_get_property_value_length(reply);
-        into.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
+        into.append(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<size_t>(length));
         received += static_cast<size_t>(length);
         const bool more = reply->bytes_after > 0;
         std::free(reply);
@@ -135,7 +136,7 @@ X11Read::Outcome X11Read::convert(xcb_atom_t target)
     if (answered == XCB_ATOM_NONE)
         return Outcome::Unavailable; // not in this form
     xcb_atom_t type = XCB_ATOM_NONE;
-    QByteArray first;
+    std::string first;
     if (!fetch(m_property, first, &type))
         return cancel ? Outcome::Cancelled : Outcome::Unavailable;
     if (type != m_incr) {
@@ -147,7 +148,7 @@ X11Read::Outcome X11Read::convert(xcb_atom_t target)
     received = 0;
     if (first.size() >= 4) {
         uint32_t size = 0;
-        std::memcpy(&size, first.constData(), 4);
+        std::memcpy(&size, first.data(), 4);
         expected = size;
         text.reserve(size);
     }
@@ -156,7 +157,7 @@ X11Read::Outcome X11Read::convert(xcb_atom_t target)
         if (!event)
             return cancel ? Outcome::Cancelled : Outcome::Unavailable;
         std::free(event);
-        const qsizetype before = text.size();
+        const size_t before = text.size();
         if (!fetch(m_property, text, &type))
             return cancel ? Outcome::Cancelled : Outcome::Unavailable;
         if (text.size() == before)
@@ -201,19 +202,19 @@ void X11Read::run()
 }
 
 // Qt's clipboard, up to its first NUL.
-QByteArray fromQt()
+std::string fromQt()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return {};
     const QString text = clipboard->text();
     const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return QStringView(text).left(nul < 0 ? text.size() : nul).toUtf8();
+    return QStringView(text).left(nul < 0 ? text.size() : nul).toUtf8().toStdString();
 }
 
 } // namespace
 
-std::optional<QByteArray> ClipboardReader::Read(QWidget* window, int delay)
+std::optional<std::string> ClipboardReader::Read(QWidget* window, int delay)
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !clipboard ||
@@ -241,12 +242,16 @@ std::optional<QByteArray> ClipboardReader::Read(QWidget* window, int delay)
         return std::nullopt;
     if (read->outcome == X11Read::Outcome::Unavailable)
         return fromQt();
-    QByteArray text = std::move(read->text);
-    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
-        text.truncate(nul);
+    std::string text = std::move(read->text);
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
     if (read->latin1)
-        return QString::fromLatin1(text).toUtf8();
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+            .toUtf8()
+            .toStdString();
     if (!QUtf8StringView(text).isValidUtf8()) // as Qt reads it: bad bytes become U+FFFD
-        return QString::fromUtf8(text).toUtf8();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+            .toUtf8()
+            .toStdString();
     return text;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <optional>
+#include <string>
 
 class QWidget;
 
-// The clipboard's text in UTF-8, read without stopping the window. Another
+// The clipboard's text in UTF-8, up to its first NUL, read without
+// stopping the window. Another
 // program's clipboard on X11 is read by a thread of its own over its own
 // connection, so that a large text arriving piece by piece neither freezes
 // the window nor passes through UTF-16 on the way; a read that takes longer
@@ -15,5 +15,5 @@ class QWidget;
 class ClipboardReader
 {
 public:
-    static std::optional<QByteArray> Read(QWidget* window, int delay);
+    static std::optional<std::string> Read(QWidget* window, int delay);
 };

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -330,14 +331,14 @@ void CkelvoView::OnBnClickedPaste()
 // stay as they were. False when refused or cancelled.
 bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
 {
-    const std::optional<QByteArray> read = ClipboardReader::Read(this, m_options.progressDelay);
+    std::optional<std::string> read = ClipboardReader::Read(this, m_options.progressDelay);
     if (!read)
         return false;
-    const QByteArray& utf8 = *read;
+    std::string& bytes = *read;
     UpdateData(true);
-    if (utf8.isEmpty())
+    if (bytes.empty())
         return true;
-    const std::string_view text(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const std::string_view text(bytes);
     const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(text);
     if (shape.cells() > kMaxPasteCells || text.size() > std::numeric_limits<uint32_t>::max()) {
         MessageBox(QStringLiteral("要粘贴的表格有 %1 行 %2 列，共 %3 个单元格、%4 字节，"
@@ -359,32 +360,37 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     content.widths.assign(shape.columns, m_nColWidth);
     for (size_t i = 0; i < shape.columns; ++i)
         content.headings.push_back(QString::number(i + 1));
-    // Room for the whole block at once: growing by doubling would need the
-    // old and the new buffer at the same moment.
-    content.text.reserve(text.size());
     content.ends.reserve(shape.cells());
+    // The grid's text is the block's cells in order without their tabs and
+    // line ends: each cell moves down within the block's own buffer, which
+    // then becomes the grid's, so that the block is never held twice.
+    size_t written = 0;
     // Progress and cancel by cells, so that no shape of block goes long
     // between two looks.
     constexpr size_t kCellsBetweenLooks = 16384;
     size_t cells = 0, nextLook = kCellsBetweenLooks;
     bool cancelled = false;
-    const bool whole =
-        // The text was checked to be within 4 GiB; the cells are less.
-        kelvo::ForEachClipboardRow(text, [&](const kelvo::ClipboardRow& row) {
-            row.forEach([&](std::string_view cell) {
-                if (cancelled)
-                    return;
-                content.appendCell(cell);
-                if (++cells >= nextLook) {
-                    nextLook = cells + kCellsBetweenLooks;
-                    cancelled = !work.step(cells, shape.cells());
-                }
-            });
-            content.endRow();
-            return !cancelled;
+    const bool whole = kelvo::ForEachClipboardRow(text, [&](const kelvo::ClipboardRow& row) {
+        row.forEach([&](std::string_view cell) {
+            if (cancelled)
+                return;
+            if (!cell.empty()) // behind what is still to be read
+                std::memmove(bytes.data() + written, cell.data(), cell.size());
+            written += cell.size();
+            // Within 4 GiB: the text was.
+            content.ends.push_back(static_cast<uint32_t>(written));
+            if (++cells >= nextLook) {
+                nextLook = cells + kCellsBetweenLooks;
+                cancelled = !work.step(cells, shape.cells());
+            }
         });
+        content.endRow();
+        return !cancelled;
+    });
     if (!whole)
         return false;
+    bytes.resize(written);
+    content.text = std::move(bytes);
     grid->SwapContent(content);
     PushGridChange(grid, std::move(content), QStringLiteral("粘贴"));
     return true;

@@ -63,13 +63,8 @@ public:
         // Appends a row of exactly columns() cells. False, and nothing
         // appended, when the text would pass 4 GiB.
         bool appendRow(const std::vector<std::string_view>& cells);
-        // A row one cell at a time, for a caller that keeps the text within
-        // 4 GiB: columns() cells, then endRow().
-        void appendCell(std::string_view cell)
-        {
-            text.append(cell);
-            ends.push_back(static_cast<uint32_t>(text.size()));
-        }
+        // Closes a row whose columns() cells a caller wrote into text and
+        // ends itself.
         void endRow() { ++rows; }
         // The memory the content holds, roughly.
         size_t bytes() const;

@@ -125,10 +125,10 @@ private slots:
         Owner owner(text);
         QWidget window;
         Ticks ticks;
-        const std::optional<QByteArray> read = ClipboardReader::Read(&window, 500);
+        const std::optional<std::string> read = ClipboardReader::Read(&window, 500);
         QVERIFY(read.has_value());
-        QCOMPARE(read->size(), expected.size());
-        QVERIFY(*read == expected);
+        QCOMPARE(qsizetype(read->size()), expected.size());
+        QVERIFY(QByteArray::fromStdString(*read) == expected);
         if (expected.size() > (1 << 20))
             QVERIFY2(ticks.count > 0, "the window stood still while the text came");
     }
@@ -152,7 +152,7 @@ private slots:
                 }
         });
         cancel.start();
-        const std::optional<QByteArray> read = ClipboardReader::Read(&window, 100);
+        const std::optional<std::string> read = ClipboardReader::Read(&window, 100);
         QVERIFY(shown);
         QVERIFY(!read.has_value());
         QVERIFY(ticks.count > 0);
@@ -163,9 +163,9 @@ private slots:
     {
         SilentOwner owner;
         QWidget window;
-        const std::optional<QByteArray> read = ClipboardReader::Read(&window, 60000);
+        const std::optional<std::string> read = ClipboardReader::Read(&window, 60000);
         QVERIFY(read.has_value());
-        QVERIFY(read->isEmpty());
+        QVERIFY(read->empty());
     }
 
     // The paste button takes another program's large block whole.
