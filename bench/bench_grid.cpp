@@ -2,6 +2,7 @@
 // 100,000 rows x 10 columns, reading a 10 x 10 grid into a matrix buffer, and
 // pasting a block of 100,000 rows x 10 cells (with the memory it takes).
 
+#include "clipboardowner.h"
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
@@ -10,18 +11,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -112,13 +110,11 @@ QString block(int rows, int columns)
     return text;
 }
 
-// Pastes the block into operand 1 as the button does; reports the time, and
-// the peak memory the paste added as a multiple of the block's UTF-8 size.
-void pasteBlock(benchmark::State& state, int rows, int columns)
+// Pastes what the clipboard holds into operand 1 as the button does;
+// reports the time, and the peak memory the paste added as a multiple of
+// the block's UTF-8 size.
+void measurePaste(benchmark::State& state, double textKiB, int rows, int columns)
 {
-    const QString text = block(rows, columns);
-    const double textKiB = text.toUtf8().size() / 1024.0;
-    QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<CkelvoView>(nullptr, quiet());
@@ -137,6 +133,13 @@ void pasteBlock(benchmark::State& state, int rows, int columns)
         view.reset();
         state.ResumeTiming();
     }
+}
+
+void pasteBlock(benchmark::State& state, int rows, int columns)
+{
+    const QString text = block(rows, columns);
+    QGuiApplication::clipboard()->setText(text);
+    measurePaste(state, text.toUtf8().size() / 1024.0, rows, columns);
 }
 
 // Click to result of the inverse of a 10 x 10 operand of six-digit
@@ -164,35 +167,15 @@ void InverseClick10x10(benchmark::State& state)
 // "own <file>"): the peak includes reading it over the connection.
 void PasteFromAnotherProgram(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath("block"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(block(1100000, 20).toUtf8()) < 0)
-        return state.SkipWithError("cannot write the block");
-    file.close();
-    const double textKiB = file.size() / 1024.0;
-    QProcess owner;
-    owner.start(QCoreApplication::applicationFilePath(), {"own", file.fileName()});
-    if (!owner.waitForReadyRead(60000))
-        return state.SkipWithError("the owner did not start");
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<CkelvoView>(nullptr, quiet());
-        view->OnInitialUpdate();
-        ::malloc_trim(0);
-        const long before = residentKiB();
-        resetPeak();
-        state.ResumeTiming();
-        view->OnBnClickedPaste();
-        state.PauseTiming();
-        state.counters["text_MiB"] = textKiB / 1024.0;
-        state.counters["peak_x_text"] = (peakKiB() - before) / textKiB;
-        if (view->controls().list1->GetItemCount() != 1100000)
-            state.SkipWithError("the block was not pasted whole");
-        view.reset();
-        state.ResumeTiming();
+    double textKiB = 0;
+    std::optional<ClipboardOwner> owner;
+    {
+        const QByteArray text = block(1100000, 20).toUtf8();
+        textKiB = text.size() / 1024.0;
+        owner.emplace(text);
     }
-    owner.kill();
-    owner.waitForFinished();
+    QTest::qWait(200); // hears that it no longer holds the clipboard, as a running window would
+    measurePaste(state, textKiB, 1100000, 20);
 }
 
 void Paste100kx10(benchmark::State& state)
@@ -343,16 +326,8 @@ BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "own") == 0) { // the other program
-        QApplication app(argc, argv);
-        QFile file(QString::fromLocal8Bit(argv[2]));
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
-        std::puts("ready");
-        std::fflush(stdout);
-        return app.exec();
-    }
+    if (const std::optional<int> owner = RunAsClipboardOwner(argc, argv)) // the other program
+        return *owner;
     // QT_QPA_PLATFORM=xcb (under an X server) adds the paste from another program.
     const bool x11 = qgetenv("QT_QPA_PLATFORM") == "xcb";
     if (!x11)

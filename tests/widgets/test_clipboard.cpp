@@ -3,6 +3,7 @@
 // again as "own <bytes>", which holds a text on the clipboard through Qt,
 // or a bare X client that takes the clipboard and never answers.
 
+#include "clipboardowner.h"
 #include "clipboardreader.h"
 #include "testmain.h"
 
@@ -29,31 +30,6 @@ QString sample(qsizetype bytes)
         text += i % 7 == 6 ? QStringLiteral("甲\r\n") : QString::number(i * 37 % 1000) + '\t';
     return text;
 }
-
-// Holds `text` on the clipboard from another process until killed.
-class Owner
-{
-public:
-    explicit Owner(const QString& text)
-    {
-        QFile file(m_dir.filePath("text"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-            qFatal("cannot write the owner's text");
-        file.close();
-        m_process.start(QCoreApplication::applicationFilePath(), {"own", file.fileName()});
-        if (!m_process.waitForReadyRead(30000))
-            qFatal("the owner did not start");
-    }
-    ~Owner()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 // Takes the clipboard over a connection of its own and never answers.
 class SilentOwner
@@ -122,7 +98,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, expected);
-        Owner owner(text);
+        ClipboardOwner owner(text.toUtf8());
         QWidget window;
         Ticks ticks;
         const std::optional<std::string> read = ClipboardReader::Read(&window, 500);
@@ -174,7 +150,7 @@ private slots:
         QString block;
         for (int r = 0; r < 200000; ++r)
             block += QStringLiteral("%1\t-2.5\t甲\r\n").arg(r);
-        Owner owner(block);
+        ClipboardOwner owner(block.toUtf8());
         ViewFixture f;
         f.click(IDC_PASTE);
         const CListCtrl* grid = state(f.view).m_list1;
@@ -188,16 +164,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "own") == 0) {
-        QApplication app(argc, argv);
-        QFile file(QString::fromLocal8Bit(argv[2]));
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
-        std::puts("ready");
-        std::fflush(stdout);
-        return app.exec();
-    }
+    if (const std::optional<int> owner = RunAsClipboardOwner(argc, argv))
+        return *owner;
     QTemporaryDir home;
     useTemporaryHome(home);
     QApplication app(argc, argv);
