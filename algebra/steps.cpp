@@ -118,4 +118,63 @@ InverseWorking InverseSteps(const Matrix& a)
     return w;
 }
 
+Matrix MinorMatrix(const Matrix& a, size_t i, size_t j)
+{
+    Matrix m;
+    for (size_t r = 0; r < a.size(); ++r) {
+        if (r == i)
+            continue;
+        m.emplace_back();
+        for (size_t c = 0; c < a[r].size(); ++c)
+            if (c != j)
+                m.back().push_back(a[r][c]);
+    }
+    return m;
+}
+
+std::optional<std::vector<Cofactor>> CofactorSteps(const Matrix& a, const Deadline& deadline)
+{
+    std::vector<Cofactor> out;
+    const size_t n = a.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            // A 1 x 1 matrix's only minor is empty, of determinant 1.
+            std::optional<mpq_class> minor =
+                n == 1 ? mpq_class(1) : Determinant(MinorMatrix(a, i, j), deadline);
+            if (!minor)
+                return std::nullopt;
+            const mpq_class cofactor = (i + j) % 2 == 0 ? *minor : mpq_class(-*minor);
+            out.push_back({i, j, *minor, cofactor});
+        }
+    return out;
+}
+
+std::vector<ExpansionTerm> FirstRowExpansion(const Matrix& a)
+{
+    std::vector<ExpansionTerm> out;
+    const Deadline never(std::chrono::hours(1));
+    for (size_t j = 0; !a.empty() && j < a[0].size(); ++j) {
+        Matrix minor = MinorMatrix(a, 0, j);
+        const mpq_class m = minor.empty() ? mpq_class(1) : *Determinant(minor, never);
+        out.push_back({j, a[0][j], std::move(minor), j % 2 == 0 ? m : mpq_class(-m)});
+    }
+    return out;
+}
+
+std::vector<ProductCell> ProductRow(const Matrix& a, const Matrix& b, size_t i)
+{
+    std::vector<ProductCell> out;
+    if (i >= a.size() || b.empty())
+        return out;
+    for (size_t j = 0; j < b[0].size(); ++j) {
+        ProductCell cell{j, {}, 0};
+        for (size_t k = 0; k < a[i].size() && k < b.size(); ++k) {
+            cell.terms.emplace_back(a[i][k], b[k][j]);
+            cell.value += a[i][k] * b[k][j];
+        }
+        out.push_back(std::move(cell));
+    }
+    return out;
+}
+
 } // namespace kelvo::exact

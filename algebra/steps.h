@@ -58,4 +58,39 @@ struct InverseWorking
 };
 InverseWorking InverseSteps(const Matrix& a);
 
+// The minor of a without row i and column j.
+Matrix MinorMatrix(const Matrix& a, size_t i, size_t j);
+
+// An adjugate by cofactors: C_ij = (-1)^(i+j) M_ij for each cell, M_ij the
+// determinant of the minor; the adjugate is C transposed. Nothing once the
+// deadline has passed.
+struct Cofactor
+{
+    size_t row;
+    size_t column;
+    mpq_class minor;    // M_ij
+    mpq_class cofactor; // C_ij
+};
+std::optional<std::vector<Cofactor>> CofactorSteps(const Matrix& a, const Deadline& deadline);
+
+// A determinant by cofactor expansion along the first row:
+// det A = sum over j of a_1j * C_1j.
+struct ExpansionTerm
+{
+    size_t column;
+    mpq_class entry;    // a_1j
+    Matrix minor;       // A without row 1 and column j
+    mpq_class cofactor; // C_1j
+};
+std::vector<ExpansionTerm> FirstRowExpansion(const Matrix& a);
+
+// Row i of a product A B, cell by cell: c_ij = sum over k of a_ik * b_kj.
+struct ProductCell
+{
+    size_t column;
+    std::vector<std::pair<mpq_class, mpq_class>> terms; // (a_ik, b_kj)
+    mpq_class value;
+};
+std::vector<ProductCell> ProductRow(const Matrix& a, const Matrix& b, size_t i);
+
 } // namespace kelvo::exact

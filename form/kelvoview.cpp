@@ -75,6 +75,8 @@ CkelvoView::CkelvoView(QWidget* parent, Options options)
     setUpResultActions();
     connect(m_listResult, &CListCtrl::contentReplaced, this, [this] { ++m_resultSerial; });
     connect(m_listResult, &CListCtrlEdit::textsStored, this, [this] { ++m_resultSerial; });
+    connect(m_listResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit resultRowChosen(current.row()); });
     qApp->installEventFilter(this);
 }
 

@@ -110,12 +110,17 @@ public:
     // An entry of the frame's in every grid's context menu (计算过程).
     void AddToGridMenus(QAction* action);
     void OnUseAsOperand(int operand);
+    // Cells in full precision (a result of the history) into operand First
+    // or Second, as 用作矩阵 puts the result grid there.
+    void UseAsOperand(int operand, const kelvo::TextGrid& cells);
 
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
     void recalcLayoutRequested();
     // A command showed a result (in the result grid or, for 代数和, its box).
     void resultShown(const kelvo::ResultRecord& record);
+    // The result grid's current row changed (-1: none).
+    void resultRowChosen(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +167,7 @@ private:
     // Undo: every change to a grid is one step; the size fields follow an
     // operand's grid when a step is undone or redone.
     void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous, const QString& text);
+    void ReplaceOperand(int operand, const kelvo::TextGrid& cells, const std::vector<int>& widths);
     void FollowSizes(CListCtrlEdit* grid);
 
     CMatrix m_matrix;

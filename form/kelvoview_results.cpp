@@ -146,7 +146,6 @@ void CkelvoView::OnCopy(CListCtrlEdit* grid, bool fractions)
 void CkelvoView::OnUseAsOperand(int operand)
 {
     CommitOpenEdits();
-    CListCtrlEdit* target = operand == Second ? m_list2 : m_list1;
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
     if (rows < 1 || cols < 1)
         return;
@@ -159,19 +158,48 @@ void CkelvoView::OnUseAsOperand(int operand)
                            QStringLiteral("错误提示"), QMessageBox::Critical);
                 return;
             }
-    CListCtrl::Content content;
-    std::vector<QByteArray> cells(static_cast<size_t>(cols));
-    std::vector<std::string_view> views(static_cast<size_t>(cols));
-    for (int c = 0; c < cols; ++c) {
-        content.headings.push_back(QString::number(c + 1));
-        content.widths.push_back(m_listResult->columnWidth(c));
-    }
-    for (int r = 0; r < rows; ++r) {
+    kelvo::TextGrid cells(static_cast<size_t>(rows));
+    std::vector<int> widths;
+    for (int c = 0; c < cols; ++c)
+        widths.push_back(m_listResult->columnWidth(c));
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const CListCtrl::CellValue* v = m_listResult->GetItemValue(r, c);
-            cells[c] = (v ? v->full : m_listResult->GetItemText(r, c)).toUtf8();
-            views[c] = std::string_view(cells[c].constData(), static_cast<size_t>(cells[c].size()));
+            cells[static_cast<size_t>(r)].push_back(
+                v ? v->full.toStdString() : std::string(m_listResult->GetItemTextUtf8(r, c)));
         }
+    ReplaceOperand(operand, cells, widths);
+}
+
+void CkelvoView::UseAsOperand(int operand, const kelvo::TextGrid& cells)
+{
+    CommitOpenEdits();
+    if (cells.empty() || cells[0].empty())
+        return;
+    for (const auto& row : cells)
+        for (const std::string& cell : row)
+            if (!std::isfinite(kelvo::ReadShortestText(cell))) {
+                MessageBox(QStringLiteral("结果矩阵含有无穷大或未定义的值，不能用作矩阵"),
+                           QStringLiteral("错误提示"), QMessageBox::Critical);
+                return;
+            }
+    ReplaceOperand(operand, cells, std::vector<int>(cells[0].size(), m_nColWidth));
+}
+
+// One undo step, the size fields following.
+void CkelvoView::ReplaceOperand(int operand, const kelvo::TextGrid& cells,
+                                const std::vector<int>& widths)
+{
+    CListCtrlEdit* target = operand == Second ? m_list2 : m_list1;
+    CListCtrl::Content content;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        content.headings.push_back(QString::number(c + 1));
+        content.widths.push_back(widths[c]);
+    }
+    std::vector<std::string_view> views(widths.size());
+    for (const auto& row : cells) {
+        for (size_t c = 0; c < views.size(); ++c)
+            views[c] = c < row.size() ? std::string_view(row[c]) : std::string_view();
         content.appendRow(views);
     }
     target->SwapContent(content);

@@ -124,9 +124,101 @@ std::string stepList(const std::vector<exact::Step>& steps, size_t n)
     return out + "</ol>";
 }
 
+// A factor in a written-out product: negative ones in brackets.
+std::string factor(const mpq_class& q)
+{
+    return q < 0 ? "(" + exact::Text(q) + ")" : exact::Text(q);
+}
+
+std::string cell(const char* name, size_t i, size_t j)
+{
+    return std::string(name) + "<sub>" + std::to_string(i + 1) + "," + std::to_string(j + 1) +
+           "</sub>";
+}
+
+std::string plainCell(const char* name, size_t i, size_t j)
+{
+    return std::string(name) + "(" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")";
+}
+
+// det A = sum of a_1j C_1j, each term with its minor: for n <= 3.
+void expansion(const Matrix& a, WorkingPage& page)
+{
+    std::string html = "<h4>按第一行展开</h4><p>代数和 = Σ a<sub>1,j</sub> × "
+                       "C<sub>1,j</sub>，C<sub>1,j</sub> = (−1)<sup>1+j</sup> × "
+                       "M<sub>1,j</sub>：</p><ol>";
+    std::string text = "按第一行展开：\n";
+    mpq_class sum = 0;
+    for (const exact::ExpansionTerm& t : exact::FirstRowExpansion(a)) {
+        const mpq_class product = t.entry * t.cofactor;
+        sum += product;
+        html += "<li>" + cell("a", 0, t.column) + " × " + cell("C", 0, t.column) + " = " +
+                factor(t.entry) + " × " + factor(t.cofactor) + " = " + exact::Text(product);
+        if (!t.minor.empty())
+            html += "，M<sub>1," + std::to_string(t.column + 1) + "</sub> 是" +
+                    exact::HtmlMatrix(t.minor) + "的代数和";
+        html += "</li>";
+        text += plainCell("a", 0, t.column) + " × " + plainCell("C", 0, t.column) + " = " +
+                factor(t.entry) + " × " + factor(t.cofactor) + " = " + exact::Text(product) + "\n";
+    }
+    html += "</ol><p>相加得 " + exact::Text(sum) + "。</p>";
+    text += "相加得 " + exact::Text(sum) + "\n";
+    page.html += html;
+    page.steps += text;
+}
+
+// C_ij = (-1)^(i+j) M_ij for every cell, then the transpose.
+bool cofactors(const Matrix& a, const exact::Deadline& deadline, WorkingPage& page)
+{
+    const std::optional<std::vector<exact::Cofactor>> all = exact::CofactorSteps(a, deadline);
+    if (!all)
+        return false;
+    const size_t n = a.size();
+    Matrix c(n, std::vector<mpq_class>(n));
+    std::string html = "<h4>计算步骤</h4><p>余子式 M<sub>i,j</sub> 是去掉第 i 行第 j "
+                       "列后的代数和，代数余子式 C<sub>i,j</sub> = (−1)<sup>i+j</sup> × "
+                       "M<sub>i,j</sub>：</p><ol>";
+    std::string text = "代数余子式 C(i,j) = (-1)^(i+j) × M(i,j)：\n";
+    for (const exact::Cofactor& k : *all) {
+        c[k.row][k.column] = k.cofactor;
+        const std::string sign = (k.row + k.column) % 2 == 0 ? "" : "-";
+        html += "<li>" + cell("C", k.row, k.column) + " = " + sign + cell("M", k.row, k.column) +
+                " = " + sign + factor(k.minor) + " = " + exact::Text(k.cofactor) + "</li>";
+        text += plainCell("C", k.row, k.column) + " = " + sign + factor(k.minor) + " = " +
+                exact::Text(k.cofactor) + "\n";
+    }
+    html +=
+        "</ol><p>代数余子式矩阵 C：</p>" + exact::HtmlMatrix(c) + "<p>伴随矩阵是 C 的转置。</p>";
+    text += "代数余子式矩阵 C：\n" + exact::PlainMatrix(c) + "伴随矩阵是 C 的转置。\n";
+    page.html += html;
+    page.steps += text;
+    return true;
+}
+
+// Row `row` of A B (the first when there is no such row), cell by cell.
+void productRow(const Matrix& a, const Matrix& b, size_t row, WorkingPage& page)
+{
+    if (row >= a.size())
+        row = 0;
+    std::string html = "<h4>计算步骤</h4><p>c<sub>i,j</sub> = Σ a<sub>i,k</sub> × "
+                       "b<sub>k,j</sub>。第 " +
+                       std::to_string(row + 1) + " 行：</p><ul>";
+    std::string text = "c(i,j) = Σ a(i,k) × b(k,j)。第 " + std::to_string(row + 1) + " 行：\n";
+    for (const exact::ProductCell& c : exact::ProductRow(a, b, row)) {
+        std::string sum;
+        for (const auto& [x, y] : c.terms)
+            sum += (sum.empty() ? "" : " + ") + factor(x) + " × " + factor(y);
+        html += "<li>" + cell("c", row, c.column) + " = " + sum + " = " + exact::Text(c.value) +
+                "</li>";
+        text += plainCell("c", row, c.column) + " = " + sum + " = " + exact::Text(c.value) + "\n";
+    }
+    page.html += html + "</ul>";
+    page.steps += text;
+}
+
 } // namespace
 
-WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget)
+WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row)
 {
     const exact::Deadline deadline(budget);
     WorkingPage page;
@@ -155,6 +247,8 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
                 "<p>主元之积乘以 " + std::to_string(w.sign) + " 即为代数和。</p>";
         page.latex = exact::LatexNumber(w.determinant);
         page.steps = stepText(w.steps);
+        if (operands[0].size() <= 3)
+            expansion(operands[0], page);
         return page;
     }
     const std::optional<Matrix> exact = exactResult(record.command, operands, deadline);
@@ -168,11 +262,33 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
     html += conditioningNotice(record.shown, *exact);
     html += "<h4>精确结果</h4>" + exact::HtmlMatrix(*exact);
     page.latex = exact::LatexMatrix(*exact);
-    if (record.command == ResultCommand::Inverse) {
+    switch (record.command) {
+    case ResultCommand::Inverse: {
         const exact::InverseWorking w = exact::InverseSteps(operands[0]);
         html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>" +
                 stepList(w.steps, operands[0].size());
         page.steps = stepText(w.steps);
+        break;
+    }
+    case ResultCommand::Adjugate:
+        if (!cofactors(operands[0], deadline, page))
+            page.html += "<p>计算步骤超出计算时限。</p>";
+        break;
+    case ResultCommand::Product:
+        productRow(operands[0], operands[1], row, page);
+        break;
+    case ResultCommand::Sum:
+        page.html += "<h4>计算步骤</h4><p>对应元素相加：c<sub>i,j</sub> = a<sub>i,j</sub> + "
+                     "b<sub>i,j</sub>。</p>";
+        page.steps = "对应元素相加：c(i,j) = a(i,j) + b(i,j)\n";
+        break;
+    case ResultCommand::Transpose:
+        page.html += "<h4>计算步骤</h4><p>行列互换：结果的第 i 行第 j 列是原矩阵的第 j 行第 i "
+                     "列。</p>";
+        page.steps = "行列互换：b(i,j) = a(j,i)\n";
+        break;
+    case ResultCommand::Determinant:
+        break;
     }
     return page;
 }

@@ -18,7 +18,9 @@ struct WorkingPage
     std::string steps; // the steps as plain text, each with its matrix
 };
 
-WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget);
+// For a product, the steps are those of result row `row` (from 0; the
+// first where there is no such row).
+WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row = 0);
 
 inline std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget)
 {

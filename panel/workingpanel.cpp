@@ -4,18 +4,72 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
-CWorkingPanel::CWorkingPanel(QWidget* parent)
+#include <cmath>
+
+namespace {
+
+const char* commandName(kelvo::ResultCommand c)
+{
+    switch (c) {
+    case kelvo::ResultCommand::Transpose:
+        return "转置矩阵";
+    case kelvo::ResultCommand::Determinant:
+        return "代数和";
+    case kelvo::ResultCommand::Adjugate:
+        return "伴随矩阵";
+    case kelvo::ResultCommand::Inverse:
+        return "逆矩阵";
+    case kelvo::ResultCommand::Sum:
+        return "矩阵相加";
+    case kelvo::ResultCommand::Product:
+        return "矩阵相乘";
+    }
+    return "";
+}
+
+// "14:03 逆矩阵（3 × 3）", the date before it when it is not today's.
+QString entryTitle(const ResultHistory::Entry& e)
+{
+    const QDateTime local = e.time.toLocalTime();
+    QString title = local.date() == QDate::currentDate()
+                        ? local.toString(QStringLiteral("HH:mm"))
+                        : local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    title += u' ' + QString::fromUtf8(commandName(e.record.command));
+    QStringList sizes;
+    for (const kelvo::TextGrid& g : e.record.operands)
+        sizes << QStringLiteral("%1 × %2").arg(g.size()).arg(g.empty() ? 0 : g[0].size());
+    return title + QStringLiteral("（") + sizes.join(QStringLiteral("，")) + QStringLiteral("）");
+}
+
+QPushButton* button(const QString& text)
+{
+    auto* b = new QPushButton(text);
+    b->setAccessibleName(text);
+    b->setEnabled(false);
+    return b;
+}
+
+} // namespace
+
+CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser),
-      m_copyLatex(new QPushButton(QStringLiteral("复制为LaTeX"))),
-      m_copySteps(new QPushButton(QStringLiteral("复制步骤")))
+      m_copyLatex(button(QStringLiteral("复制为LaTeX"))),
+      m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new QListWidget),
+      m_use1(button(QStringLiteral("用作矩阵1"))), m_use2(button(QStringLiteral("用作矩阵2"))),
+      m_history(historyFile)
 {
     setObjectName(QStringLiteral("WorkingPanel"));
     setAccessibleName(QStringLiteral("计算过程"));
@@ -28,34 +82,115 @@ CWorkingPanel::CWorkingPanel(QWidget* parent)
     m_page->document()->setDefaultStyleSheet(
         QStringLiteral("table.matrix td { padding-left: 8px; padding-right: 8px; }"
                        "p.notice { color: #8b1a1a; }"));
-    m_copyLatex->setAccessibleName(QStringLiteral("复制为LaTeX"));
-    m_copySteps->setAccessibleName(QStringLiteral("复制步骤"));
-    m_copyLatex->setEnabled(false);
-    m_copySteps->setEnabled(false);
     connect(m_copyLatex, &QPushButton::clicked, this, &CWorkingPanel::copyLatex);
     connect(m_copySteps, &QPushButton::clicked, this, &CWorkingPanel::copySteps);
+
+    m_historyList->setObjectName(QStringLiteral("history"));
+    m_historyList->setAccessibleName(QStringLiteral("历史"));
+    connect(m_historyList, &QListWidget::currentRowChanged, this, &CWorkingPanel::chooseEntry);
+    const auto use = [this](int operand) {
+        const int i = m_historyList->currentRow();
+        if (i >= 0 && size_t(i) < m_history.entries().size())
+            emit useAsOperand(operand, m_history.entries()[size_t(i)].record.shown);
+    };
+    connect(m_use1, &QPushButton::clicked, this, [use] { use(0); });
+    connect(m_use2, &QPushButton::clicked, this, [use] { use(1); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLatex);
     buttons->addWidget(m_copySteps);
     buttons->addStretch();
+    auto* top = new QWidget;
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addLayout(buttons);
+    topLayout->addWidget(m_page);
+    auto* historyLabel = new QLabel(QStringLiteral("历史"));
+    historyLabel->setBuddy(m_historyList);
+    auto* useButtons = new QHBoxLayout;
+    useButtons->addWidget(m_use1);
+    useButtons->addWidget(m_use2);
+    useButtons->addStretch();
+    auto* bottom = new QWidget;
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(historyLabel);
+    bottomLayout->addWidget(m_historyList);
+    bottomLayout->addLayout(useButtons);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(top);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(buttons);
-    layout->addWidget(m_page);
+    layout->addWidget(split);
     setWidget(body);
     setFocusProxy(m_page);
     auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave->setContext(Qt::WidgetWithChildrenShortcut);
     connect(leave, &QShortcut::activated, this, &CWorkingPanel::leaveRequested);
+    fillHistory();
+}
+
+void CWorkingPanel::fillHistory()
+{
+    const QSignalBlocker quiet(m_historyList);
+    m_historyList->clear();
+    for (const ResultHistory::Entry& e : m_history.entries())
+        m_historyList->addItem(entryTitle(e));
 }
 
 void CWorkingPanel::showResult(const kelvo::ResultRecord& record)
 {
+    const bool kept = m_history.add(record, QDateTime::currentDateTimeUtc());
+    fillHistory();
     m_record = record;
+    m_latest = true;
+    {
+        // The newest entry is the one on show (none: it was too large to keep).
+        const QSignalBlocker quiet(m_historyList);
+        m_historyList->setCurrentRow(kept ? 0 : -1);
+    }
+    const bool usable = kept && record.command != kelvo::ResultCommand::Determinant;
+    m_use1->setEnabled(usable);
+    m_use2->setEnabled(usable);
     m_stale = true;
     if (isVisible())
         render();
+}
+
+void CWorkingPanel::chooseEntry(int index)
+{
+    if (index < 0 || size_t(index) >= m_history.entries().size()) {
+        m_use1->setEnabled(false);
+        m_use2->setEnabled(false);
+        return;
+    }
+    const kelvo::ResultRecord& record = m_history.entries()[size_t(index)].record;
+    m_record = record;
+    m_latest = index == 0;
+    const bool matrix = record.command != kelvo::ResultCommand::Determinant;
+    m_use1->setEnabled(matrix);
+    m_use2->setEnabled(matrix);
+    m_stale = true;
+    if (isVisible())
+        render();
+}
+
+void CWorkingPanel::showRow(int row)
+{
+    const size_t r = row < 0 ? 0 : size_t(row);
+    if (r == m_row)
+        return;
+    m_row = r;
+    if (m_latest && m_record && m_record->command == kelvo::ResultCommand::Product) {
+        m_stale = true;
+        if (isVisible())
+            render();
+    }
 }
 
 void CWorkingPanel::showEvent(QShowEvent* event)
@@ -65,17 +200,31 @@ void CWorkingPanel::showEvent(QShowEvent* event)
         render();
 }
 
+// The page is worked out on the pool; only the last one asked for is shown.
 void CWorkingPanel::render()
 {
     m_stale = false;
     if (!m_record)
         return;
-    const kelvo::WorkingPage page = kelvo::Working(*m_record, std::chrono::milliseconds(1000));
-    m_page->setHtml(QString::fromStdString(page.html));
-    m_latex = page.latex;
-    m_steps = page.steps;
-    m_copyLatex->setEnabled(!m_latex.empty());
-    m_copySteps->setEnabled(!m_steps.empty());
+    const quint64 serial = ++m_serial;
+    m_busy = true;
+    auto* watcher = new QFutureWatcher<kelvo::WorkingPage>(this);
+    connect(watcher, &QFutureWatcher<kelvo::WorkingPage>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != m_serial)
+            return;
+        const kelvo::WorkingPage page = watcher->result();
+        m_busy = false;
+        m_page->setHtml(QString::fromStdString(page.html));
+        m_latex = page.latex;
+        m_steps = page.steps;
+        m_copyLatex->setEnabled(!m_latex.empty());
+        m_copySteps->setEnabled(!m_steps.empty());
+        emit pageShown();
+    });
+    watcher->setFuture(QtConcurrent::run([record = *m_record, row = m_latest ? m_row : 0] {
+        return kelvo::Working(record, std::chrono::milliseconds(1000), row);
+    }));
 }
 
 void CWorkingPanel::copyLatex()
@@ -93,6 +242,22 @@ void CWorkingPanel::closeEvent(QCloseEvent* event)
     QDockWidget::closeEvent(event);
     if (event->isAccepted())
         emit closedByUser();
+}
+
+// The panel's font on every control and on the page's text, whatever a
+// style sheet or the desktop would give them.
+void CWorkingPanel::changeEvent(QEvent* event)
+{
+    QDockWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyFont();
+}
+
+void CWorkingPanel::applyFont()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(font());
+    m_page->document()->setDefaultFont(font());
 }
 
 QString CWorkingPanel::text() const

@@ -1,47 +1,77 @@
 #pragma once
 
+#include "resulthistory.h"
 #include "resultrecord.h"
 
 #include <QDockWidget>
 
+#include <memory>
 #include <optional>
 
+class QListWidget;
 class QPushButton;
 class QTextBrowser;
 
-// The 计算过程 dock: for the latest result, its exact value, what the exact
-// value reveals and how it comes about. It works only while it is open; a
-// result that comes while it is closed is worked out when it opens.
+// The 计算过程 dock: for a result, its exact value, what the exact value
+// reveals and how it comes about; below, the history of results (历史), each
+// of which can be shown again and used as an operand. The page is worked
+// out on a thread of the pool while the window goes on, and only while the
+// panel is open; a result that comes while it is closed is worked out when
+// it opens.
 class CWorkingPanel : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit CWorkingPanel(QWidget* parent = nullptr);
+    explicit CWorkingPanel(QWidget* parent = nullptr,
+                           const QString& historyFile = ResultHistory::defaultFile());
 
+    // A new result: first in the history, and shown.
     void showResult(const kelvo::ResultRecord& record);
+    // The result grid's current row: a product's steps are those of that row.
+    void showRow(int row);
     // What the panel shows, as plain text (also what screen readers read).
     QString text() const;
     void copyLatex();
     void copySteps();
+    const ResultHistory& history() const { return m_history; }
+    // Whether a page is being worked out.
+    bool busy() const { return m_busy; }
 
 signals:
     // The panel's own close button closed it.
     void closedByUser();
     // Esc in the panel: the keyboard goes back to the form.
     void leaveRequested();
+    // 用作矩阵1 (operand 0) or 用作矩阵2 (1) on a result of the history: its
+    // cells in full precision.
+    void useAsOperand(int operand, const kelvo::TextGrid& cells);
+    // A page is on show, after a result or a choice in the history.
+    void pageShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void render();
+    void fillHistory();
+    void chooseEntry(int index);
+    void applyFont();
 
     QTextBrowser* m_page;
     QPushButton* m_copyLatex;
     QPushButton* m_copySteps;
-    std::optional<kelvo::ResultRecord> m_record;
+    QListWidget* m_historyList;
+    QPushButton* m_use1;
+    QPushButton* m_use2;
+    ResultHistory m_history;
+    std::optional<kelvo::ResultRecord> m_record; // on show
+    bool m_latest = false;                       // m_record is the newest result
+    size_t m_row = 0;                            // the result grid's current row
     std::string m_latex;
     std::string m_steps;
     bool m_stale = false;
+    bool m_busy = false;
+    quint64 m_serial = 0; // of the page last asked for
 };

@@ -2,6 +2,7 @@
 
 #include "aquapalette.h"
 #include "aquastyle.h"
+#include "dialogunits.h"
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "ribbonbar.h"
@@ -87,6 +88,7 @@ void CMainFrame::setView(CkelvoView* view)
 void CMainFrame::addWorkingPanel()
 {
     m_panel = new CWorkingPanel(this);
+    m_panel->setFont(DialogUnits::font()); // the form's
     addDockWidget(Qt::RightDockWidgetArea, m_panel);
     m_panel->hide();
     QAction* toggle = m_panel->toggleViewAction();
@@ -109,6 +111,11 @@ void CMainFrame::addWorkingPanel()
         back->setFocus(Qt::ShortcutFocusReason);
     });
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
+    connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
+    connect(m_panel, &CWorkingPanel::useAsOperand, m_view,
+            [this](int operand, const kelvo::TextGrid& cells) {
+                m_view->UseAsOperand(operand == 1 ? CkelvoView::Second : CkelvoView::First, cells);
+            });
 }
 
 void CMainFrame::panelToggled(bool open)

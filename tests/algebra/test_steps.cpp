@@ -99,6 +99,59 @@ TEST_P(Steps, InverseByGaussJordan)
     }
 }
 
+// The cofactors, transposed, are the adjugate; for n <= 3 the expansion
+// along the first row gives the determinant.
+TEST_P(Steps, CofactorsAndExpansion)
+{
+    const size_t n = static_cast<size_t>(GetParam());
+    for (int seed = 0; seed < 4; ++seed) {
+        const Matrix a = randomMatrix(n, seed % 2 == 1, seed * 17 + GetParam());
+        const auto cofactors = kelvo::exact::CofactorSteps(a, kNoHurry);
+        ASSERT_TRUE(cofactors.has_value());
+        ASSERT_EQ(cofactors->size(), n * n);
+        Matrix transposed(n, std::vector<mpq_class>(n));
+        for (const kelvo::exact::Cofactor& c : *cofactors) {
+            EXPECT_EQ(c.cofactor, (c.row + c.column) % 2 == 0 ? c.minor : mpq_class(-c.minor));
+            transposed[c.column][c.row] = c.cofactor;
+        }
+        if (n >= 2) { // the program has no adjugate of a 1 x 1
+            EXPECT_EQ(transposed, *kelvo::exact::Adjugate(a, kNoHurry)) << "seed " << seed;
+        }
+        if (n <= 3) {
+            mpq_class sum = 0;
+            for (const kelvo::exact::ExpansionTerm& t : kelvo::exact::FirstRowExpansion(a)) {
+                EXPECT_EQ(t.minor, kelvo::exact::MinorMatrix(a, 0, t.column));
+                sum += t.entry * t.cofactor;
+            }
+            EXPECT_EQ(sum, *kelvo::exact::Determinant(a, kNoHurry)) << "seed " << seed;
+        }
+    }
+}
+
+// Each cell of a product's row is the sum of its terms, and the product's.
+TEST_P(Steps, ProductRow)
+{
+    const size_t n = static_cast<size_t>(GetParam());
+    const Matrix a = randomMatrix(n, true, GetParam());
+    Matrix b = randomMatrix(n, false, GetParam() + 100);
+    b[0].push_back(mpq_class(7, 10)); // a wider B: the row follows B's columns
+    for (size_t i = 1; i < n; ++i)
+        b[i].push_back(mpq_class(static_cast<long>(i)));
+    const Matrix c = *kelvo::exact::Product(a, b, kNoHurry);
+    for (size_t i = 0; i < n; ++i) {
+        const auto row = kelvo::exact::ProductRow(a, b, i);
+        ASSERT_EQ(row.size(), n + 1);
+        for (const kelvo::exact::ProductCell& cell : row) {
+            ASSERT_EQ(cell.terms.size(), n);
+            mpq_class sum = 0;
+            for (const auto& [x, y] : cell.terms)
+                sum += x * y;
+            EXPECT_EQ(sum, cell.value);
+            EXPECT_EQ(cell.value, c[i][cell.column]);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Exact, Steps, ::testing::Range(1, 11));
 
 TEST(Steps, Describe)

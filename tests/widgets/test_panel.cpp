@@ -4,10 +4,13 @@
 #include "workingpanel.h"
 
 #include <QClipboard>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextDocument>
+
+#include <unistd.h>
 
 // The 计算过程 panel: closed on a first start, F4 opens and closes it without
 // squeezing the form; for each result it shows the exact value, what the
@@ -28,6 +31,14 @@ class PanelTest : public QObject
         r.command = command;
         r.operands.push_back(std::move(operand));
         return r;
+    }
+
+    static QPushButton* button(QWidget* panel, const QString& text)
+    {
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
     }
 
 private slots:
@@ -122,13 +133,14 @@ private slots:
         // A regular one: no notice, the exact inverse and its steps.
         ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6"}});
         c.inverse->click();
+        QTRY_VERIFY(!frame->workingPanel()->busy());
         const QString text = frame->workingPanel()->text();
         QVERIFY2(!text.contains("奇异"), qPrintable(text));
         QVERIFY(text.contains("3/5") && text.contains("-7/10"));
         QVERIFY(text.contains("计算步骤") && text.contains("第 1 行乘以 1/4"));
         // Copied as LaTeX, exactly; the steps as text, each with its matrix.
-        QPushButton* latex = frame->workingPanel()->findChild<QPushButton*>();
-        QCOMPARE(latex->text(), "复制为LaTeX");
+        QPushButton* latex = button(frame->workingPanel(), "复制为LaTeX");
+        QVERIFY(latex && latex->isEnabled());
         latex->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  "\\begin{bmatrix} \\frac{3}{5} & -\\frac{7}{10} \\\\ -\\frac{1}{5} & \\frac{2}{5} "
@@ -158,6 +170,193 @@ private slots:
         r = record(kelvo::ResultCommand::Transpose, {{"1e999", "1"}});
         text = plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000)));
         QVERIFY(text.contains("没有精确值"));
+    }
+
+    // Each command's steps, as the panel copies them.
+    void stepsOfEachCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QList<QStringList>>("operands"); // rows joined by ";", cells by ","
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("expected"); // in the copied steps; the last on the page too
+        using C = kelvo::ResultCommand;
+        QTest::newRow("adjugate") << int(C::Adjugate) << QList<QStringList>{{"1,2", "3,4"}} << 0
+                                  << QStringList{"C(1,1) = 4 = 4", "C(1,2) = -3 = -3",
+                                                 "C(2,1) = -2 = -2", "伴随矩阵是 C 的转置"};
+        QTest::newRow("determinant expanded")
+            << int(C::Determinant) << QList<QStringList>{{"1,2,3", "0,1,4", "5,6,0"}} << 0
+            << QStringList{"按第一行展开", "a(1,1) × C(1,1) = 1 × (-24) = -24",
+                           "a(1,2) × C(1,2) = 2 × 20 = 40", "相加得 1"};
+        QTest::newRow("product, second row")
+            << int(C::Product) << QList<QStringList>{{"1,2", "0.5,-1"}, {"3", "4"}} << 1
+            << QStringList{"c(2,1) = 1/2 × 3 + (-1) × 4 = -5/2", "第 2 行"};
+        QTest::newRow("product, no such row: the first")
+            << int(C::Product) << QList<QStringList>{{"1,2"}, {"3", "4"}} << 5
+            << QStringList{"c(1,1) = 1 × 3 + 2 × 4 = 11", "第 1 行"};
+        QTest::newRow("sum") << int(C::Sum) << QList<QStringList>{{"1"}, {"2"}} << 0
+                             << QStringList{"对应元素相加"};
+        QTest::newRow("transpose")
+            << int(C::Transpose) << QList<QStringList>{{"1,2"}} << 0 << QStringList{"行列互换"};
+    }
+    void stepsOfEachCommand()
+    {
+        QFETCH(int, command);
+        QFETCH(QList<QStringList>, operands);
+        QFETCH(int, row);
+        QFETCH(QStringList, expected);
+        kelvo::ResultRecord r;
+        r.command = static_cast<kelvo::ResultCommand>(command);
+        for (const QStringList& rows : operands) {
+            kelvo::TextGrid grid;
+            for (const QString& line : rows) {
+                grid.emplace_back();
+                for (const QString& cell : line.split(','))
+                    grid.back().push_back(cell.toStdString());
+            }
+            r.operands.push_back(grid);
+        }
+        const kelvo::WorkingPage page =
+            kelvo::Working(r, std::chrono::milliseconds(1000), static_cast<size_t>(row));
+        const QString steps = QString::fromStdString(page.steps);
+        for (const QString& e : expected)
+            QVERIFY2(steps.contains(e), qPrintable(e + " not in:\n" + steps));
+        QVERIFY(plain(page.html).contains(expected.last()));
+    }
+
+    // A product's steps follow the row chosen in the result grid.
+    void productStepsFollowTheChosenRow()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        ViewFixture::setGrid(c.list1, {{"1", "2"}, {"3", "4"}});
+        ViewFixture::setGrid(c.list2, {{"5", "6"}, {"7", "8"}});
+        c.multiply->click();
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("第 1 行"));
+        c.listResult->setCurrentIndex(c.listResult->model()->index(1, 0));
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("第 2 行"));
+        QVERIFY2(panel->text().contains("3 × 5 + 4 × 7 = 43"), qPrintable(panel->text()));
+        app.ExitInstance();
+    }
+
+    // Results outlive the session, newest first; one chosen from the history
+    // shows its working again and goes into an operand with the bits the
+    // result grid had.
+    void historySurvivesARestart()
+    {
+        QFile::remove(ResultHistory::defaultFile());
+        std::vector<QString> kept; // the inverse's cells as the result grid kept them
+        {
+            CkelvoApp app;
+            CMainFrame* frame = startActive(app);
+            QVERIFY(frame);
+            const FormControls& c = frame->view()->controls();
+            ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6.1"}});
+            c.inverse->click();
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 2; ++col)
+                    kept.push_back(c.listResult->GetItemValue(r, col)->full);
+            c.transpose->click();
+            QCOMPARE(frame->workingPanel()->history().entries().size(), size_t(2));
+            app.ExitInstance();
+        }
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = frame->workingPanel();
+        auto* list = panel->findChild<QListWidget*>("history");
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(0)->text().contains("转置矩阵（2 × 2）"));
+        QVERIFY(list->item(1)->text().contains("逆矩阵（2 × 2）"));
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        list->setCurrentRow(1);
+        QTRY_VERIFY(!panel->busy());
+        QVERIFY2(panel->text().contains("61/104"), qPrintable(panel->text()));
+        QPushButton* use2 = button(panel, "用作矩阵2");
+        QVERIFY(use2 && use2->isEnabled());
+        use2->click();
+        const FormControls& c = frame->view()->controls();
+        QCOMPARE(c.list2->GetItemCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 2; ++col)
+                QCOMPARE(c.list2->GetItemText(r, col), kept[size_t(r * 2 + col)]);
+        QCOMPARE(c.rows2->text(), "2");
+        app.ExitInstance();
+    }
+
+    // A file that is not a history, or a place that cannot be written, never
+    // stops the program: the history is empty or goes on in memory.
+    void badHistoryFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "<dir>": a folder in its place
+        QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"entries\": [");
+        QTest::newRow("other version") << QByteArray("{\"version\": 9, \"entries\": []}");
+        QTest::newRow("entries of nonsense")
+            << QByteArray("{\"version\":1,\"entries\":[{\"command\":99},{\"command\":3,"
+                          "\"time\":\"x\"},17,{\"command\":3,\"time\":\"2026-01-01T00:00:00Z\","
+                          "\"operands\":[[[\"1\"],[\"2\",\"3\"]]],\"shown\":[]}]}");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
+        QTest::newRow("a folder") << QByteArray("<dir>");
+    }
+    void badHistoryFiles()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("history.json");
+        if (content == "<dir>") {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ResultHistory history(file);
+        QVERIFY(history.entries().empty());
+        kelvo::ResultRecord r = record(kelvo::ResultCommand::Transpose, {{"1", "2"}});
+        r.shown = {{"1"}, {"2"}};
+        QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(history.entries().size(), size_t(1));
+        QCOMPARE(history.saved(), content != "<dir>");
+        if (content != "<dir>")
+            QCOMPARE(ResultHistory(file).entries().size(), size_t(1));
+    }
+
+    // At most 100 entries, on disk as in memory; a record too large to keep
+    // is left out; an unwritable folder keeps the file as it was.
+    void historyIsBounded()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("history.json");
+        ResultHistory history(file);
+        kelvo::ResultRecord r = record(kelvo::ResultCommand::Transpose, {{"1"}});
+        r.shown = {{"1"}};
+        for (int i = 0; i < 150; ++i) {
+            r.operands[0][0][0] = std::to_string(i);
+            QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
+        }
+        QCOMPARE(history.entries().size(), ResultHistory::kMaxEntries);
+        QCOMPARE(history.entries().front().record.operands[0][0][0], "149");
+        const ResultHistory reread(file);
+        QCOMPARE(reread.entries().size(), ResultHistory::kMaxEntries);
+        QCOMPARE(reread.entries().back().record.operands[0][0][0], "50");
+        r.operands[0][0][0] = std::string(ResultHistory::kMaxEntryBytes, '7');
+        QVERIFY(!history.add(r, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(history.entries().front().record.operands[0][0][0], "149");
+        // Read-only: the file keeps its 100 entries and the history goes on.
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        r.operands[0][0][0] = "new";
+        QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(history.entries().front().record.operands[0][0][0], "new");
+        QVERIFY(!history.saved() || ::geteuid() == 0); // root writes anyway
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
     }
 
     // A shown double far from its exact value, relatively, is named.

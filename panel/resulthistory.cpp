@@ -1,0 +1,157 @@
+#include "resulthistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kVersion = 1;
+
+size_t bytes(const kelvo::TextGrid& grid)
+{
+    size_t n = 0;
+    for (const auto& row : grid)
+        for (const std::string& cell : row)
+            n += cell.size() + 1;
+    return n;
+}
+
+size_t bytes(const kelvo::ResultRecord& r)
+{
+    size_t n = bytes(r.shown) + r.determinant.size();
+    for (const kelvo::TextGrid& g : r.operands)
+        n += bytes(g);
+    return n;
+}
+
+QJsonArray toJson(const kelvo::TextGrid& grid)
+{
+    QJsonArray rows;
+    for (const auto& row : grid) {
+        QJsonArray cells;
+        for (const std::string& cell : row)
+            cells.append(QString::fromStdString(cell));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// A grid of strings with rows of one length; false for anything else.
+bool fromJson(const QJsonValue& value, kelvo::TextGrid& grid)
+{
+    if (!value.isArray())
+        return false;
+    grid.clear();
+    for (const QJsonValue& row : value.toArray()) {
+        if (!row.isArray())
+            return false;
+        grid.emplace_back();
+        for (const QJsonValue& cell : row.toArray()) {
+            if (!cell.isString())
+                return false;
+            grid.back().push_back(cell.toString().toStdString());
+        }
+        if (grid.back().size() != grid.front().size())
+            return false;
+    }
+    return true;
+}
+
+// An entry as it was written, or nothing for one that makes no sense.
+std::optional<ResultHistory::Entry> entryFromJson(const QJsonValue& value)
+{
+    const QJsonObject o = value.toObject();
+    const int command = o.value("command").toInt(-1);
+    if (command < int(kelvo::ResultCommand::Transpose) ||
+        command > int(kelvo::ResultCommand::Product))
+        return std::nullopt;
+    ResultHistory::Entry e;
+    e.record.command = static_cast<kelvo::ResultCommand>(command);
+    e.time = QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs);
+    if (!e.time.isValid() || !fromJson(o.value("shown"), e.record.shown))
+        return std::nullopt;
+    const QJsonArray operands = o.value("operands").toArray();
+    const size_t expected = command >= int(kelvo::ResultCommand::Sum) ? 2 : 1;
+    if (size_t(operands.size()) != expected)
+        return std::nullopt;
+    for (const QJsonValue& g : operands) {
+        e.record.operands.emplace_back();
+        if (!fromJson(g, e.record.operands.back()))
+            return std::nullopt;
+    }
+    e.record.determinant = o.value("determinant").toString().toStdString();
+    if (bytes(e.record) > ResultHistory::kMaxEntryBytes)
+        return std::nullopt;
+    return e;
+}
+
+} // namespace
+
+QString ResultHistory::defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/history.json");
+}
+
+ResultHistory::ResultHistory(QString file) : m_file(std::move(file))
+{
+    load();
+}
+
+void ResultHistory::load()
+{
+    QFile file(m_file);
+    // Larger than the most the history writes: not ours.
+    constexpr qint64 kLargest = qint64(kMaxEntries) * kMaxEntryBytes * 4;
+    if (file.size() > kLargest || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonObject root = doc.object();
+    if (root.value("version").toInt() != kVersion)
+        return;
+    for (const QJsonValue& v : root.value("entries").toArray()) {
+        if (m_entries.size() == kMaxEntries)
+            break;
+        if (std::optional<Entry> e = entryFromJson(v))
+            m_entries.push_back(std::move(*e));
+    }
+}
+
+void ResultHistory::save()
+{
+    QJsonArray entries;
+    for (const Entry& e : m_entries) {
+        QJsonArray operands;
+        for (const kelvo::TextGrid& g : e.record.operands)
+            operands.append(toJson(g));
+        entries.append(QJsonObject{
+            {"command", int(e.record.command)},
+            {"time", e.time.toString(Qt::ISODateWithMs)},
+            {"operands", operands},
+            {"shown", toJson(e.record.shown)},
+            {"determinant", QString::fromStdString(e.record.determinant)},
+        });
+    }
+    const QJsonDocument doc(QJsonObject{{"version", kVersion}, {"entries", entries}});
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QSaveFile file(m_file);
+    m_saved = file.open(QIODevice::WriteOnly) &&
+              file.write(doc.toJson(QJsonDocument::Compact)) >= 0 && file.commit();
+}
+
+bool ResultHistory::add(const kelvo::ResultRecord& record, const QDateTime& time)
+{
+    if (bytes(record) > kMaxEntryBytes)
+        return false;
+    m_entries.push_front({record, time});
+    if (m_entries.size() > kMaxEntries)
+        m_entries.pop_back();
+    save();
+    return true;
+}
