@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,31 @@ QString entryTitle(const ResultHistory::Entry& e)
     return title + QStringLiteral("（") + sizes.join(QStringLiteral("，")) + QStringLiteral("）");
 }
 
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A warning red that reads on the page's background: dark on a light one,
+// light on a dark one, the page's own text colour where neither does.
+QColor noticeColour(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    for (const QColor red : {QColor(0x8b, 0x1a, 0x1a), QColor(0xff, 0xa0, 0xa0)})
+        if (contrast(red, base) >= 4.5)
+            return red;
+    return palette.color(QPalette::Text);
+}
+
 QPushButton* button(const QString& text)
 {
     auto* b = new QPushButton(text);
@@ -78,10 +104,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     m_page->setAccessibleName(QStringLiteral("计算过程"));
     m_page->setOpenLinks(false);
     m_page->setPlaceholderText(QStringLiteral("计算后，这里显示精确结果和计算步骤。"));
-    // Matrices in columns, numbers to the right, a notice in the look's warning colour.
-    m_page->document()->setDefaultStyleSheet(
-        QStringLiteral("table.matrix td { padding-left: 8px; padding-right: 8px; }"
-                       "p.notice { color: #8b1a1a; }"));
+    applyColours();
     connect(m_copyLatex, &QPushButton::clicked, this, &CWorkingPanel::copyLatex);
     connect(m_copySteps, &QPushButton::clicked, this, &CWorkingPanel::copySteps);
 
@@ -251,6 +274,22 @@ void CWorkingPanel::changeEvent(QEvent* event)
     QDockWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         applyFont();
+    if (event->type() == QEvent::PaletteChange) {
+        applyColours();
+        m_stale = m_record.has_value(); // the page takes the style sheet when set again
+        if (isVisible() && m_stale)
+            render();
+    }
+}
+
+// Matrices in columns, numbers to the right, a notice in a warning colour
+// that the look's background lets through.
+void CWorkingPanel::applyColours()
+{
+    m_page->document()->setDefaultStyleSheet(
+        QStringLiteral("table.matrix td { padding-left: 8px; padding-right: 8px; }"
+                       "p.notice { color: %1; }")
+            .arg(noticeColour(m_page->palette()).name()));
 }
 
 void CWorkingPanel::applyFont()

@@ -58,6 +58,7 @@ private:
     void fillHistory();
     void chooseEntry(int index);
     void applyFont();
+    void applyColours();
 
     QTextBrowser* m_page;
     QPushButton* m_copyLatex;

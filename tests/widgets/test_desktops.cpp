@@ -3,14 +3,18 @@
 #include "kelvoapp.h"
 #include "mainframe.h"
 #include "testmain.h"
+#include "workingpanel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 // kelvo on the desktop CTest names: a platform theme (qt6ct, KDE's colours,
 // GTK) set up the way users set it, through a config folder. The form keeps
@@ -81,13 +85,56 @@ private slots:
                 const QString keep = QString::fromLocal8Bit(qgetenv("KELVO_FORM_PICTURE"));
                 if (!keep.isEmpty())
                     QVERIFY(image.save(keep));
-            }
-            else
+            } else
                 QVERIFY2(image == first, qPrintable(QString("%1 points").arg(points)));
             frame->close();
             app.ExitInstance();
         }
         QApplication::setFont(desktop);
+    }
+
+    // The 计算过程 panel in the form's font, its controls and its page alike,
+    // and each line of its page, the notice included, readable under the
+    // platform's colours.
+    void panelReadableInTheFormFont()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = start(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        ViewFixture::setGrid(c.list1, {{"0.1", "0.3"}, {"0.3", "0.9"}});
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        c.inverse->click();
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("奇异"));
+        const QFont form = DialogUnits::font();
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            if (qobject_cast<QScrollBar*>(w) || !w->isVisibleTo(panel))
+                continue;
+            const QString what =
+                QStringLiteral("%1 %2").arg(w->metaObject()->className(), w->objectName());
+            QVERIFY2(w->font().pointSizeF() == form.pointSizeF(), qPrintable(what));
+            QVERIFY2(w->font().family() == form.family(), qPrintable(what));
+        }
+        auto* page = panel->findChild<QTextBrowser*>("workingPage");
+        QVERIFY(page);
+        QCOMPARE(page->document()->defaultFont().family(), form.family());
+        QAbstractTextDocumentLayout* layout = page->document()->documentLayout();
+        int lines = 0;
+        for (QTextBlock b = page->document()->begin(); b.isValid(); b = b.next()) {
+            const QRect r = layout->blockBoundingRect(b).toRect();
+            if (b.text().trimmed().isEmpty() || r.bottom() > page->viewport()->height())
+                continue;
+            const QImage image = seen(page->viewport(), r.intersected(page->viewport()->rect()));
+            const double best = strongestContrast(image, commonest(image));
+            QVERIFY2(best >= 4.5, qPrintable(QString("%1: %2 : 1").arg(b.text()).arg(best)));
+            ++lines;
+        }
+        QVERIFY2(lines >= 2, qPrintable(panel->text())); // the title and the notice
+        frame->close();
+        app.ExitInstance();
     }
 
     // Every text stands out from its background by 4.5 : 1, every indicator
