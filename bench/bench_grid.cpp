@@ -7,14 +7,17 @@
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "numbertext.h"
+#include "workingpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -178,6 +181,54 @@ void PasteFromAnotherProgram(benchmark::State& state)
     measurePaste(state, textKiB, 1100000, 20);
 }
 
+// The 计算过程 panel showing an n x n inverse of six-digit decimals: the
+// exact result, its steps and their HTML are worked out on the pool, then
+// go into the page part by part. Reports the time to the whole page and
+// the longest the window went without handling its events meanwhile.
+void WorkingPage(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    kelvo::ResultRecord record;
+    record.command = kelvo::ResultCommand::Inverse;
+    record.operands.emplace_back();
+    for (int r = 0; r < n; ++r) {
+        record.operands[0].emplace_back();
+        for (int c = 0; c < n; ++c)
+            record.operands[0].back().push_back(
+                // Heavy diagonal: regular.
+                std::to_string((r * 7919 + c * 104729 + r * r * c) % 1999 - 999 +
+                               (r == c ? 5000 : 0)) +
+                "." + std::to_string(100 + (r * 31 + c * 17) % 900));
+    }
+    QTemporaryDir home;
+    CWorkingPanel panel(nullptr, home.filePath("history.json"));
+    panel.resize(420, 700);
+    panel.show();
+    // A first page, apart: the first of a session loads fonts and the history.
+    panel.showResult(record);
+    while (panel.busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceEvents;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+            sinceEvents.restart();
+        });
+        sinceEvents.start();
+        tick.start();
+        panel.showResult(record);
+        while (panel.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+    }
+    if (panel.text().count(QStringLiteral("行")) < n)
+        state.SkipWithError("no steps: the matrix came out singular");
+    state.counters["longest_hold_ms"] = longest;
+}
+
 void Paste100kx10(benchmark::State& state)
 {
     pasteBlock(state, 100000, 10);
@@ -314,6 +365,7 @@ BENCHMARK(UndoHistoryStaysBounded)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)
@@ -339,7 +391,9 @@ int main(int argc, char** argv)
             ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("Goals: a 100,000 x 10 rebuild under 1 s; a 100,000 x 10 paste under 2 s; one "
+    std::printf("Goals: the panel never holds the window up for more than a frame (16 ms) while "
+                "it takes a page in; a 100,000 x 10 rebuild under 1 s; a "
+                "100,000 x 10 paste under 2 s; one "
                 "line of 400,000 cells under 0.5 s; 1,000 x 10,000 under 2 s; a 100 MB block "
                 "with a peak under 3 x its text.\n");
     benchmark::Shutdown();

@@ -111,17 +111,18 @@ std::string stepText(const std::vector<exact::Step>& steps)
     return out;
 }
 
-std::string stepList(const std::vector<exact::Step>& steps, size_t n)
+// The steps numbered, each with its matrix (for large matrices the
+// operations, with the matrix every n steps); the page may be cut before
+// each step.
+void appendSteps(WorkingPage& page, const std::vector<exact::Step>& steps, size_t n)
 {
-    std::string out = "<ol>";
     for (size_t s = 0; s < steps.size(); ++s) {
-        out += "<li>" + exact::Describe(steps[s].operation);
-        // Large matrices: the operations, with the matrix every n steps.
+        page.breaks.push_back(page.html.size());
+        page.html +=
+            "<p>" + std::to_string(s + 1) + ". " + exact::Describe(steps[s].operation) + "</p>";
         if (n <= 6 || (s + 1) % n == 0 || s + 1 == steps.size())
-            out += exact::HtmlMatrix(steps[s].after);
-        out += "</li>";
+            page.html += exact::HtmlMatrix(steps[s].after);
     }
-    return out + "</ol>";
 }
 
 // A factor in a written-out product: negative ones in brackets.
@@ -243,8 +244,10 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
         if (w.determinant == 0 && shown != 0)
             html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的数值只是舍入误差。");
         html += "<p>精确值 " + exact::Text(w.determinant) + "，双精度 " + record.determinant +
-                "</p><h4>计算步骤</h4>" + stepList(w.steps, operands[0].size()) +
-                "<p>主元之积乘以 " + std::to_string(w.sign) + " 即为代数和。</p>";
+                "</p><h4>计算步骤</h4>";
+        appendSteps(page, w.steps, operands[0].size());
+        page.breaks.push_back(html.size());
+        html += "<p>主元之积乘以 " + std::to_string(w.sign) + " 即为代数和。</p>";
         page.latex = exact::LatexNumber(w.determinant);
         page.steps = stepText(w.steps);
         if (operands[0].size() <= 3)
@@ -265,8 +268,8 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
     switch (record.command) {
     case ResultCommand::Inverse: {
         const exact::InverseWorking w = exact::InverseSteps(operands[0]);
-        html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>" +
-                stepList(w.steps, operands[0].size());
+        html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";
+        appendSteps(page, w.steps, operands[0].size());
         page.steps = stepText(w.steps);
         break;
     }

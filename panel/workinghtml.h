@@ -8,12 +8,16 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
 struct WorkingPage
 {
-    std::string html;  // what the panel shows
+    std::string html; // what the panel shows
+    // Places in html (byte offsets, rising) where it may be cut into parts
+    // that each make sense alone: a long page can be shown part by part.
+    std::vector<size_t> breaks;
     std::string latex; // the exact result as LaTeX, "" where there is none
     std::string steps; // the steps as plain text, each with its matrix
 };

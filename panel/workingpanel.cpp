@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,7 +14,9 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -234,20 +237,54 @@ void CWorkingPanel::render()
     auto* watcher = new QFutureWatcher<kelvo::WorkingPage>(this);
     connect(watcher, &QFutureWatcher<kelvo::WorkingPage>::finished, this, [this, watcher, serial] {
         watcher->deleteLater();
-        if (serial != m_serial)
-            return;
-        const kelvo::WorkingPage page = watcher->result();
-        m_busy = false;
-        m_page->setHtml(QString::fromStdString(page.html));
-        m_latex = page.latex;
-        m_steps = page.steps;
-        m_copyLatex->setEnabled(!m_latex.empty());
-        m_copySteps->setEnabled(!m_steps.empty());
-        emit pageShown();
+        if (serial == m_serial)
+            showPage(watcher->result(), serial);
     });
     watcher->setFuture(QtConcurrent::run([record = *m_record, row = m_latest ? m_row : 0] {
         return kelvo::Working(record, std::chrono::milliseconds(1000), row);
     }));
+}
+
+// The page's first part at once, the others a few at a time between the
+// window's events, so that no update of a long page holds the window up.
+void CWorkingPanel::showPage(const kelvo::WorkingPage& page, quint64 serial)
+{
+    m_parts.clear();
+    size_t from = 0;
+    for (size_t cut : page.breaks)
+        if (cut > from && cut < page.html.size()) {
+            m_parts.push_back(QString::fromUtf8(page.html.data() + from, qsizetype(cut - from)));
+            from = cut;
+        }
+    m_parts.push_back(
+        QString::fromUtf8(page.html.data() + from, qsizetype(page.html.size() - from)));
+    m_page->setHtml(m_parts.front());
+    m_next = 1;
+    m_latex = page.latex;
+    m_steps = page.steps;
+    m_copyLatex->setEnabled(!m_latex.empty());
+    m_copySteps->setEnabled(!m_steps.empty());
+    appendParts(serial);
+}
+
+void CWorkingPanel::appendParts(quint64 serial)
+{
+    if (serial != m_serial)
+        return;                 // another page was asked for
+    constexpr qint64 kTurn = 4; // ms of the window's time at once
+    QElapsedTimer spent;
+    spent.start();
+    QTextCursor end(m_page->document());
+    end.movePosition(QTextCursor::End);
+    while (m_next < m_parts.size() && spent.elapsed() < kTurn)
+        end.insertHtml(m_parts[m_next++]);
+    if (m_next < m_parts.size()) {
+        QTimer::singleShot(0, this, [this, serial] { appendParts(serial); });
+        return;
+    }
+    m_parts.clear();
+    m_busy = false;
+    emit pageShown();
 }
 
 void CWorkingPanel::copyLatex()

@@ -2,8 +2,10 @@
 
 #include "resulthistory.h"
 #include "resultrecord.h"
+#include "workinghtml.h"
 
 #include <QDockWidget>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -55,6 +57,8 @@ protected:
 
 private:
     void render();
+    void showPage(const kelvo::WorkingPage& page, quint64 serial);
+    void appendParts(quint64 serial);
     void fillHistory();
     void chooseEntry(int index);
     void applyFont();
@@ -75,4 +79,6 @@ private:
     bool m_stale = false;
     bool m_busy = false;
     quint64 m_serial = 0; // of the page last asked for
+    QStringList m_parts;  // of the page on its way in
+    qsizetype m_next = 0; // the next part to go in
 };
