@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -276,8 +277,12 @@ void CWorkingPanel::appendParts(quint64 serial)
     spent.start();
     QTextCursor end(m_page->document());
     end.movePosition(QTextCursor::End);
-    while (m_next < m_parts.size() && spent.elapsed() < kTurn)
+    while (m_next < m_parts.size() && spent.elapsed() < kTurn) {
+        // A part's first paragraph would otherwise run on from the last one's.
+        if (!end.block().text().isEmpty())
+            end.insertBlock();
         end.insertHtml(m_parts[m_next++]);
+    }
     if (m_next < m_parts.size()) {
         QTimer::singleShot(0, this, [this, serial] { appendParts(serial); });
         return;

@@ -137,7 +137,9 @@ private slots:
         const QString text = frame->workingPanel()->text();
         QVERIFY2(!text.contains("奇异"), qPrintable(text));
         QVERIFY(text.contains("3/5") && text.contains("-7/10"));
-        QVERIFY(text.contains("计算步骤") && text.contains("第 1 行乘以 1/4"));
+        // Each step on a line of its own.
+        QVERIFY2(text.contains("计算步骤") && text.contains("\n1. 第 1 行乘以 1/4\n"),
+                 qPrintable(text));
         // Copied as LaTeX, exactly; the steps as text, each with its matrix.
         QPushButton* latex = button(frame->workingPanel(), "复制为LaTeX");
         QVERIFY(latex && latex->isEnabled());
