@@ -1,5 +1,7 @@
 #include "stepformat.h"
 
+#include <algorithm>
+
 namespace kelvo::exact {
 
 std::string LatexNumber(const mpq_class& q)
@@ -42,12 +44,29 @@ std::string PlainMatrix(const Matrix& m)
 }
 
 // Digits, a minus sign and a slash need no escaping.
+// Preformatted rows with the columns right-aligned: a page lays out a few
+// lines far faster than a table of cells, and a page of steps holds many.
 std::string HtmlMatrix(const Matrix& m)
 {
-    return "<table class=\"matrix\"><tr><td align=\"right\">" +
-           joined(m, "</td><td align=\"right\">", "</td></tr><tr><td align=\"right\">",
-                  [](const mpq_class& q) { return Text(q); }) +
-           "</td></tr></table>";
+    std::vector<std::vector<std::string>> texts;
+    std::vector<size_t> widths;
+    for (const auto& row : m) {
+        texts.emplace_back();
+        for (size_t j = 0; j < row.size(); ++j) {
+            texts.back().push_back(Text(row[j]));
+            if (widths.size() <= j)
+                widths.push_back(0);
+            widths[j] = std::max(widths[j], texts.back().back().size());
+        }
+    }
+    std::string out = "<pre class=\"matrix\">";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += "\n";
+        for (size_t j = 0; j < texts[i].size(); ++j)
+            out += std::string(widths[j] - texts[i][j].size() + (j ? 3 : 1), ' ') + texts[i][j];
+    }
+    return out + "</pre>";
 }
 
 std::string PlainSteps(const std::vector<Step>& steps)

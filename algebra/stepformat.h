@@ -16,7 +16,7 @@ std::string LatexNumber(const mpq_class& q);
 std::string LatexMatrix(const Matrix& m);
 // Rows on lines, cells separated by tabs: 1<TAB>-7/10
 std::string PlainMatrix(const Matrix& m);
-// A <table> of the cells, fractions as p/q, the text escaped.
+// Preformatted rows, the columns right-aligned, fractions as p/q.
 std::string HtmlMatrix(const Matrix& m);
 // Each step's operation in words, one a line, numbered from 1.
 std::string PlainSteps(const std::vector<Step>& steps);

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -324,14 +324,11 @@ void CWorkingPanel::changeEvent(QEvent* event)
     }
 }
 
-// Matrices in columns, numbers to the right, a notice in a warning colour
-// that the look's background lets through.
+// A notice in a warning colour that the look's background lets through.
 void CWorkingPanel::applyColours()
 {
     m_page->document()->setDefaultStyleSheet(
-        QStringLiteral("table.matrix td { padding-left: 8px; padding-right: 8px; }"
-                       "p.notice { color: %1; }")
-            .arg(noticeColour(m_page->palette()).name()));
+        QStringLiteral("p.notice { color: %1; }").arg(noticeColour(m_page->palette()).name()));
 }
 
 void CWorkingPanel::applyFont()

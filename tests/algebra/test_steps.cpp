@@ -214,9 +214,8 @@ TEST(StepFormat, LatexReadsBack)
     EXPECT_EQ(kelvo::exact::LatexMatrix(m),
               "\\begin{bmatrix} \\frac{3}{5} & -7 \\\\ -\\frac{1}{10} & 0 \\end{bmatrix}");
     EXPECT_EQ(kelvo::exact::PlainMatrix(m), "3/5\t-7\n-1/10\t0\n");
-    EXPECT_EQ(kelvo::exact::HtmlMatrix(m),
-              "<table class=\"matrix\"><tr><td align=\"right\">3/5</td><td align=\"right\">-7</td>"
-              "</tr><tr><td align=\"right\">-1/10</td><td align=\"right\">0</td></tr></table>");
+    // Columns right-aligned under each other.
+    EXPECT_EQ(kelvo::exact::HtmlMatrix(m), "<pre class=\"matrix\">   3/5   -7\n -1/10    0</pre>");
     const kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(
         {{mpq_class(0), mpq_class(1)}, {mpq_class(2), mpq_class(3)}});
     EXPECT_EQ(kelvo::exact::PlainSteps(w.steps), "1. 交换第 1 行和第 2 行\n");
