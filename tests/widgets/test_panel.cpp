@@ -225,6 +225,34 @@ private slots:
         QVERIFY(plain(page.html).contains(expected.last()));
     }
 
+    // The doubles' inverse of an 8 x 8 Hilbert matrix (to 12 places) is far
+    // from the exact one: the notice names a cell; a well-conditioned
+    // matrix gets none.
+    void hilbertInverseIsIllConditioned()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        Rows hilbert(8);
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                hilbert[i].push_back(QString::number(1.0 / (i + j + 1), 'f', 12));
+        ViewFixture::setGrid(c.list1, hilbert);
+        c.inverse->click();
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("逆矩阵（矩阵 8 × 8）"));
+        QVERIFY2(panel->text().contains("病态") && panel->text().contains("相对误差"),
+                 qPrintable(panel->text().left(400)));
+        ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "3"}});
+        c.inverse->click();
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("逆矩阵（矩阵 2 × 2）"));
+        QVERIFY(!panel->text().contains("病态"));
+        app.ExitInstance();
+    }
+
     // A product's steps follow the row chosen in the result grid.
     void productStepsFollowTheChosenRow()
     {
