@@ -1,0 +1,74 @@
+#pragma once
+
+// More of linear algebra on exact rational matrices, through FLINT (exact
+// matrices and polynomials) and Arb (certified complex roots), and the one
+// rounding of an exact value to a double: to nearest, ties to even, through
+// MPFR. Nothing here is a floating-point computation until that rounding.
+
+#include "exactmatrix.h"
+
+#include <optional>
+#include <vector>
+
+namespace kelvo::exact {
+
+// q rounded to the nearest double, ties to even; subnormals rounded once,
+// ±inf beyond the largest double.
+double Nearest(const mpq_class& q);
+
+Matrix Difference(const Matrix& a, const Matrix& b);
+Matrix Scaled(const mpq_class& k, const Matrix& a);
+// A^n for a square A; n = 0 gives I, n < 0 the inverse's power; nothing for
+// a singular A with n < 0.
+std::optional<Matrix> Power(const Matrix& a, long n);
+mpq_class Trace(const Matrix& a);
+long Rank(const Matrix& a);
+
+// The reduced row echelon form and its pivot columns (from 0).
+struct Echelon
+{
+    Matrix form;
+    std::vector<size_t> pivots;
+};
+Echelon ReducedRowEchelon(const Matrix& a);
+
+// A basis of { x : A x = 0 } as the columns of an n x k matrix, the
+// standard one from the echelon form's free columns; k = 0 for only 0.
+Matrix NullSpace(const Matrix& a);
+
+// A X = B: none, one, or infinitely many (a particular one with the free
+// unknowns 0, and the null space of A for the general one X0 + N T).
+struct Solution
+{
+    enum class Kind { None, One, Many };
+    Kind kind = Kind::None;
+    Matrix particular;
+    Matrix nullSpace;
+};
+Solution Solve(const Matrix& a, const Matrix& b);
+
+// det(λI − A) as [1, c1, ..., cn], highest power first.
+std::vector<mpq_class> CharacteristicPolynomial(const Matrix& a);
+
+// An irreducible factor over the rationals of a monic polynomial, with its
+// multiplicity; coefficients highest power first, made monic.
+struct Factor
+{
+    std::vector<mpq_class> coefficients;
+    int multiplicity;
+};
+std::vector<Factor> Factorise(const std::vector<mpq_class>& monic);
+
+// The n eigenvalues, repeated by multiplicity, sorted by real part and then
+// imaginary part, each part the nearest double to the exact value (decided
+// by a certified enclosure refined until it does).
+struct Eigenvalue
+{
+    double re = 0;
+    double im = 0;
+    size_t factor = 0;              // which of Factorise()'s factors it is a root of
+    std::optional<mpq_class> exact; // where it is rational
+};
+std::vector<Eigenvalue> Eigenvalues(const Matrix& a);
+
+} // namespace kelvo::exact

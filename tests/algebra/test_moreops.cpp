@@ -1,0 +1,332 @@
+// The exact commands against computations of the tests' own: products by
+// hand, Gaussian elimination written here, the Faddeev-LeVerrier recurrence;
+// every double against the rational value, as the nearest one, by bits.
+
+#include "moreops.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <mpfr.h>
+#include <random>
+
+namespace {
+
+using kelvo::exact::Matrix;
+
+const kelvo::exact::Deadline kNoHurry(std::chrono::milliseconds(60000));
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Integers -99..99 or six-digit decimals; every third one of rank n - 1 or
+// less.
+Matrix randomMatrix(size_t rows, size_t cols, bool decimals, int seed)
+{
+    std::mt19937_64 rng(static_cast<uint64_t>(seed));
+    std::uniform_int_distribution<int> integer(-99, 99), micro(-999999, 999999), zero(0, 4);
+    Matrix m(rows, std::vector<mpq_class>(cols));
+    for (auto& row : m)
+        for (mpq_class& x : row) {
+            x = zero(rng) == 0 ? mpq_class(0)
+                : decimals     ? mpq_class(micro(rng), 1000)
+                               : mpq_class(integer(rng));
+            x.canonicalize();
+        }
+    if (rows > 1 && seed % 3 == 0)
+        for (size_t j = 0; j < cols; ++j)
+            m[rows - 1][j] = m[0][j] * 2 - m[rows > 2 ? 1 : 0][j];
+    return m;
+}
+
+Matrix multiply(const Matrix& a, const Matrix& b)
+{
+    Matrix c(a.size(), std::vector<mpq_class>(b.empty() ? 0 : b[0].size()));
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t j = 0; j < c[i].size(); ++j)
+            for (size_t k = 0; k < b.size(); ++k)
+                c[i][j] += a[i][k] * b[k][j];
+    return c;
+}
+
+// Rank by plain elimination, written here.
+long rankByHand(Matrix m)
+{
+    long rank = 0;
+    const size_t cols = m.empty() ? 0 : m[0].size();
+    for (size_t c = 0; c < cols && size_t(rank) < m.size(); ++c) {
+        size_t p = size_t(rank);
+        while (p < m.size() && m[p][c] == 0)
+            ++p;
+        if (p == m.size())
+            continue;
+        std::swap(m[p], m[size_t(rank)]);
+        for (size_t i = size_t(rank) + 1; i < m.size(); ++i) {
+            const mpq_class f = m[i][c] / m[size_t(rank)][c];
+            for (size_t j = c; j < cols; ++j)
+                m[i][j] -= f * m[size_t(rank)][j];
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+// det(λI − A) by Faddeev-LeVerrier: M_k = A M_{k-1} + c_{k-1} I,
+// c_k = -tr(A M_k) / k.
+std::vector<mpq_class> faddeevLeVerrier(const Matrix& a)
+{
+    const size_t n = a.size();
+    std::vector<mpq_class> c{1};
+    Matrix m(n, std::vector<mpq_class>(n));
+    for (size_t k = 1; k <= n; ++k) {
+        Matrix next = multiply(a, m);
+        for (size_t i = 0; i < n; ++i)
+            next[i][i] += c.back();
+        m = next;
+        const Matrix am = multiply(a, m);
+        mpq_class trace = 0;
+        for (size_t i = 0; i < n; ++i)
+            trace += am[i][i];
+        c.push_back(-trace / long(k));
+    }
+    return c;
+}
+
+mpq_class evaluate(const std::vector<mpq_class>& p, const mpq_class& x)
+{
+    mpq_class v = 0;
+    for (const mpq_class& c : p)
+        v = v * x + c;
+    return v;
+}
+
+class MoreOps : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// The nearest double, ties to even, subnormals and overflow included.
+TEST(Nearest, Table)
+{
+    const mpq_class two53 = mpq_class(mpz_class(1) << 53);
+    struct Case
+    {
+        mpq_class q;
+        double expected;
+    } cases[] = {
+        {mpq_class(1, 10), 0.1},
+        {mpq_class(-1, 3), -1.0 / 3},
+        {1 + 1 / two53, 1.0},                                    // a tie: to even
+        {1 + 3 / two53, 1 + std::ldexp(1.0, -51)},               // a tie: to even, upward
+        {1 + mpq_class(3, 2) / two53, 1 + std::ldexp(1.0, -52)}, // above the tie
+        {mpq_class(1, mpz_class(1) << 1075), 0.0},               // half the least subnormal
+        {mpq_class(3, mpz_class(1) << 1076), std::ldexp(1.0, -1074)},
+        {mpq_class(mpz_class(1) << 1024), INFINITY},
+        {-mpq_class(mpz_class(1) << 1024), -INFINITY},
+        {0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(sameBits(kelvo::exact::Nearest(c.q), c.expected))
+            << c.q.get_str() << " gave " << kelvo::exact::Nearest(c.q);
+}
+
+// For random fractions: no double is nearer, and a tie went to the even one.
+TEST(Nearest, NoDoubleIsNearer)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<long> num(-(1L << 62), 1L << 62), den(1, 1L << 40);
+    for (int i = 0; i < 2000; ++i) {
+        const mpq_class q(num(rng), den(rng));
+        const double d = kelvo::exact::Nearest(q);
+        const mpq_class error = abs(q - mpq_class(d));
+        for (double other : {std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY)}) {
+            const mpq_class e = abs(q - mpq_class(other));
+            ASSERT_LE(error, e) << q.get_str();
+            if (error == e) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(d) & 1, 0u) << q.get_str();
+            }
+        }
+    }
+}
+
+TEST_P(MoreOps, PowerAgainstRepeatedProducts)
+{
+    const size_t n = size_t(GetParam());
+    for (int seed = 0; seed < 3; ++seed) {
+        const Matrix a = randomMatrix(n, n, seed == 1, seed * 13 + GetParam());
+        Matrix p(n, std::vector<mpq_class>(n));
+        for (size_t i = 0; i < n; ++i)
+            p[i][i] = 1;
+        for (long k = 0; k <= 9; ++k) {
+            EXPECT_EQ(*kelvo::exact::Power(a, k), p) << "n " << n << " k " << k;
+            p = multiply(p, a);
+        }
+        const std::optional<Matrix> inverse = kelvo::exact::Inverse(a, kNoHurry);
+        const std::optional<Matrix> minus3 = kelvo::exact::Power(a, -3);
+        ASSERT_EQ(minus3.has_value(), inverse.has_value());
+        if (inverse) {
+            EXPECT_EQ(*minus3, multiply(multiply(*inverse, *inverse), *inverse));
+        }
+    }
+}
+
+// The echelon form by its definition, of A's row space (same rank, and A's
+// rows add nothing to it).
+TEST_P(MoreOps, ReducedRowEchelonForm)
+{
+    const size_t n = size_t(GetParam());
+    for (int seed = 0; seed < 4; ++seed) {
+        const size_t cols = n + size_t(seed % 2);
+        const Matrix a = randomMatrix(n, cols, seed >= 2, seed * 7 + GetParam());
+        const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(a);
+        const long rank = rankByHand(a);
+        ASSERT_EQ(long(e.pivots.size()), rank);
+        EXPECT_EQ(kelvo::exact::Rank(a), rank);
+        for (size_t i = 0; i < e.form.size(); ++i)
+            for (size_t j = 0; j < cols; ++j) {
+                if (i >= size_t(rank)) {
+                    EXPECT_EQ(e.form[i][j], 0);
+                    continue;
+                }
+                if (j < e.pivots[i]) {
+                    EXPECT_EQ(e.form[i][j], 0);
+                }
+                for (size_t k = 0; k < e.pivots.size(); ++k)
+                    if (j == e.pivots[k]) {
+                        EXPECT_EQ(e.form[i][j], i == k ? 1 : 0);
+                    }
+            }
+        for (size_t i = 1; i < e.pivots.size(); ++i)
+            EXPECT_LT(e.pivots[i - 1], e.pivots[i]);
+        Matrix both = a;
+        both.insert(both.end(), e.form.begin(), e.form.end());
+        EXPECT_EQ(rankByHand(both), rank);
+    }
+}
+
+// A X = B exactly; A N = 0 with N of rank n − r; no solution exactly when
+// [A | B] has the greater rank.
+TEST_P(MoreOps, SolveAndNullSpace)
+{
+    const size_t n = size_t(GetParam());
+    for (int seed = 0; seed < 6; ++seed) {
+        const Matrix a = randomMatrix(n, n, seed % 2 == 1, seed * 11 + GetParam());
+        Matrix b = randomMatrix(n, 2, false, seed + 100);
+        if (seed >= 3) // in A's column space
+            b = multiply(a, randomMatrix(n, 2, true, seed + 200));
+        const kelvo::exact::Solution s = kelvo::exact::Solve(a, b);
+        Matrix ab = a;
+        for (size_t i = 0; i < n; ++i)
+            ab[i].insert(ab[i].end(), b[i].begin(), b[i].end());
+        const long r = rankByHand(a);
+        if (rankByHand(ab) > r) {
+            EXPECT_EQ(s.kind, kelvo::exact::Solution::Kind::None);
+            continue;
+        }
+        ASSERT_NE(s.kind, kelvo::exact::Solution::Kind::None);
+        EXPECT_EQ(multiply(a, s.particular), b);
+        EXPECT_EQ(s.kind == kelvo::exact::Solution::Kind::One, r == long(n));
+        const Matrix null = kelvo::exact::NullSpace(a);
+        ASSERT_EQ(null.size(), n);
+        EXPECT_EQ(long(null[0].size()), long(n) - r);
+        if (!null[0].empty()) {
+            for (const auto& row : multiply(a, null))
+                for (const mpq_class& x : row)
+                    EXPECT_EQ(x, 0);
+            EXPECT_EQ(rankByHand(null), long(n) - r);
+            EXPECT_EQ(s.nullSpace, null);
+        }
+    }
+}
+
+// The characteristic polynomial against Faddeev-LeVerrier; its factors
+// multiply back to it; the eigenvalues: n of them, sorted, rational ones
+// roots exactly, real ones the nearest double (the factor changes sign
+// between the halfway points to the neighbouring doubles).
+TEST_P(MoreOps, CharacteristicPolynomialAndEigenvalues)
+{
+    const size_t n = size_t(GetParam());
+    for (int seed = 0; seed < 3; ++seed) {
+        const Matrix a = randomMatrix(n, n, seed == 2, seed * 5 + GetParam());
+        const std::vector<mpq_class> p = kelvo::exact::CharacteristicPolynomial(a);
+        ASSERT_EQ(p, faddeevLeVerrier(a)) << "seed " << seed;
+        const std::vector<kelvo::exact::Factor> factors = kelvo::exact::Factorise(p);
+        std::vector<mpq_class> product{1};
+        int degrees = 0;
+        for (const kelvo::exact::Factor& f : factors)
+            for (int m = 0; m < f.multiplicity; ++m) {
+                std::vector<mpq_class> next(product.size() + f.coefficients.size() - 1);
+                for (size_t i = 0; i < product.size(); ++i)
+                    for (size_t j = 0; j < f.coefficients.size(); ++j)
+                        next[i + j] += product[i] * f.coefficients[j];
+                product = next;
+                degrees += int(f.coefficients.size()) - 1;
+            }
+        EXPECT_EQ(product, p);
+        const std::vector<kelvo::exact::Eigenvalue> values = kelvo::exact::Eigenvalues(a);
+        ASSERT_EQ(values.size(), n);
+        EXPECT_EQ(degrees, int(n));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const kelvo::exact::Eigenvalue& v = values[i];
+            if (i > 0) {
+                EXPECT_TRUE(values[i - 1].re < v.re ||
+                            (values[i - 1].re == v.re && values[i - 1].im <= v.im));
+            }
+            if (v.exact) {
+                EXPECT_EQ(evaluate(p, *v.exact), 0);
+                EXPECT_TRUE(sameBits(v.re, kelvo::exact::Nearest(*v.exact)));
+            } else if (v.im == 0) {
+                const std::vector<mpq_class>& f = factors[v.factor].coefficients;
+                const mpq_class below =
+                    (mpq_class(v.re) + mpq_class(std::nextafter(v.re, -INFINITY))) / 2;
+                const mpq_class above =
+                    (mpq_class(v.re) + mpq_class(std::nextafter(v.re, INFINITY))) / 2;
+                EXPECT_LT(sgn(evaluate(f, below)) * sgn(evaluate(f, above)), 0)
+                    << "root near " << v.re;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exact, MoreOps, ::testing::Range(1, 11));
+
+// Known eigenvalues: ±i; 1 and 3; 5 and 1 ± √2, each part the nearest double.
+TEST(Eigenvalues, Known)
+{
+    auto values = kelvo::exact::Eigenvalues({{0, -1}, {1, 0}});
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(sameBits(values[0].re, 0.0) && values[0].im == -1);
+    EXPECT_TRUE(sameBits(values[1].re, 0.0) && values[1].im == 1);
+    values = kelvo::exact::Eigenvalues({{2, 1}, {1, 2}});
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(*values[0].exact, 1);
+    EXPECT_EQ(*values[1].exact, 3);
+    // [[1, 2, 0], [1, 1, 0], [0, 0, 5]]: (λ − 5)(λ² − 2λ − 1).
+    values = kelvo::exact::Eigenvalues({{1, 2, 0}, {1, 1, 0}, {0, 0, 5}});
+    ASSERT_EQ(values.size(), 3u);
+    mpfr_t root2;
+    mpfr_init2(root2, 400);
+    mpfr_sqrt_ui(root2, 2, MPFR_RNDN);
+    mpfr_t x;
+    mpfr_init2(x, 400);
+    mpfr_ui_sub(x, 1, root2, MPFR_RNDN);
+    const double low = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_add_ui(x, root2, 1, MPFR_RNDN);
+    const double high = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clear(x);
+    mpfr_clear(root2);
+    EXPECT_TRUE(sameBits(values[0].re, low));
+    EXPECT_TRUE(sameBits(values[1].re, high));
+    EXPECT_EQ(values[2].re, 5);
+    // A repeated eigenvalue, listed as often as it counts.
+    values = kelvo::exact::Eigenvalues({{2, 0, 0}, {0, 2, 0}, {0, 0, 7}});
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].re, 2);
+    EXPECT_EQ(values[1].re, 2);
+    EXPECT_EQ(values[2].re, 7);
+}
