@@ -18,6 +18,7 @@
 #include "formlayout.h"
 #include "listctrl.h"
 #include "matrix.h"
+#include "moreresult.h"
 #include "resultrecord.h"
 
 #include <QMessageBox>
@@ -110,6 +111,9 @@ public:
     // An entry of the frame's in every grid's context menu (计算过程).
     void AddToGridMenus(QAction* action);
     void OnUseAsOperand(int operand);
+    // A command of 更多运算 on the operands, with 参数 as written.
+    void OnMoreCommand(MoreCommand command, const QString& parameter);
+    void AddMoreToOperandMenus(const QList<QAction*>& actions);
     // Cells in full precision (a result of the history) into operand First
     // or Second, as 用作矩阵 puts the result grid there.
     void UseAsOperand(int operand, const kelvo::TextGrid& cells);
@@ -161,7 +165,8 @@ private:
     void MarkExactOutOfTime();
     // Tells of a result: the operands as read and the doubles shown.
     void TellResult(kelvo::ResultCommand command, const std::vector<const CListCtrl*>& operands,
-                    double** result, int rows, int cols, double determinant = 0);
+                    double** result, int rows, int cols, double determinant = 0,
+                    const std::string& parameter = {});
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an

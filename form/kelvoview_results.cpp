@@ -63,7 +63,7 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& tex
 
 void CkelvoView::TellResult(kelvo::ResultCommand command,
                             const std::vector<const CListCtrl*>& operands, double** result,
-                            int rows, int cols, double determinant)
+                            int rows, int cols, double determinant, const std::string& parameter)
 {
     kelvo::ResultRecord record;
     record.command = command;
@@ -80,6 +80,7 @@ void CkelvoView::TellResult(kelvo::ResultCommand command,
             record.shown.back().push_back(kelvo::ShortestText(result[i][j]));
     }
     record.determinant = kelvo::ShortestText(determinant);
+    record.parameter = parameter;
     emit resultShown(record);
 }
 
@@ -231,6 +232,18 @@ void CkelvoView::AddToGridMenus(QAction* action)
         if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
             menu->addSeparator();
             menu->addAction(action);
+        }
+}
+
+// A submenu 更多运算 in the operand grids' context menus: one menu for the
+// grid's whole life, as the others are.
+void CkelvoView::AddMoreToOperandMenus(const QList<QAction*>& actions)
+{
+    for (CListCtrlEdit* grid : {m_list1, m_list2})
+        if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
+            QMenu* more = menu->addMenu(QStringLiteral("更多运算"));
+            more->setObjectName(QStringLiteral("moreMenu"));
+            more->addActions(actions);
         }
 }
 

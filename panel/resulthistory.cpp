@@ -69,7 +69,7 @@ std::optional<ResultHistory::Entry> entryFromJson(const QJsonValue& value)
     const QJsonObject o = value.toObject();
     const int command = o.value("command").toInt(-1);
     if (command < int(kelvo::ResultCommand::Transpose) ||
-        command > int(kelvo::ResultCommand::Product))
+        command > int(kelvo::ResultCommand::Eigenvalues))
         return std::nullopt;
     ResultHistory::Entry e;
     e.record.command = static_cast<kelvo::ResultCommand>(command);
@@ -77,7 +77,7 @@ std::optional<ResultHistory::Entry> entryFromJson(const QJsonValue& value)
     if (!e.time.isValid() || !fromJson(o.value("shown"), e.record.shown))
         return std::nullopt;
     const QJsonArray operands = o.value("operands").toArray();
-    const size_t expected = command >= int(kelvo::ResultCommand::Sum) ? 2 : 1;
+    const size_t expected = kelvo::TwoOperands(e.record.command) ? 2 : 1;
     if (size_t(operands.size()) != expected)
         return std::nullopt;
     for (const QJsonValue& g : operands) {
@@ -86,6 +86,7 @@ std::optional<ResultHistory::Entry> entryFromJson(const QJsonValue& value)
             return std::nullopt;
     }
     e.record.determinant = o.value("determinant").toString().toStdString();
+    e.record.parameter = o.value("parameter").toString().toStdString();
     if (bytes(e.record) > ResultHistory::kMaxEntryBytes)
         return std::nullopt;
     return e;
@@ -136,6 +137,7 @@ void ResultHistory::save()
             {"operands", operands},
             {"shown", toJson(e.record.shown)},
             {"determinant", QString::fromStdString(e.record.determinant)},
+            {"parameter", QString::fromStdString(e.record.parameter)},
         });
     }
     const QJsonDocument doc(QJsonObject{{"version", kVersion}, {"entries", entries}});

@@ -1,6 +1,7 @@
 #include "workinghtml.h"
 
 #include "exactmatrix.h"
+#include "moreops.h"
 #include "stepformat.h"
 #include "steps.h"
 
@@ -12,25 +13,6 @@ namespace kelvo {
 namespace {
 
 using exact::Matrix;
-
-const char* commandName(ResultCommand c)
-{
-    switch (c) {
-    case ResultCommand::Transpose:
-        return "转置矩阵";
-    case ResultCommand::Determinant:
-        return "代数和";
-    case ResultCommand::Adjugate:
-        return "伴随矩阵";
-    case ResultCommand::Inverse:
-        return "逆矩阵";
-    case ResultCommand::Sum:
-        return "矩阵相加";
-    case ResultCommand::Product:
-        return "矩阵相乘";
-    }
-    return "";
-}
 
 std::string size(const TextGrid& g)
 {
@@ -65,7 +47,7 @@ std::optional<Matrix> exactResult(ResultCommand c, const std::vector<Matrix>& m,
         return exact::Sum(m[0], m[1], deadline);
     case ResultCommand::Product:
         return exact::Product(m[0], m[1], deadline);
-    case ResultCommand::Determinant:
+    default:
         break;
     }
     return std::nullopt;
@@ -217,6 +199,171 @@ void productRow(const Matrix& a, const Matrix& b, size_t row, WorkingPage& page)
     page.steps += text;
 }
 
+// c[0] λ^n + ... + c[n], highest power first: "λ^2 - 2λ - 1".
+std::string polynomial(const std::vector<mpq_class>& c)
+{
+    std::string out;
+    const size_t n = c.size() - 1;
+    for (size_t k = 0; k <= n; ++k) {
+        if (c[k] == 0 && !(n == 0))
+            continue;
+        const size_t power = n - k;
+        mpq_class v = c[k];
+        if (!out.empty()) {
+            out += v < 0 ? " - " : " + ";
+            v = abs(v);
+        } else if (v < 0) {
+            out += "-";
+            v = -v;
+        }
+        if (v != 1 || power == 0)
+            out += exact::Text(v);
+        if (power > 0)
+            out += power == 1 ? "λ" : "λ<sup>" + std::to_string(power) + "</sup>";
+    }
+    return out.empty() ? "0" : out;
+}
+
+std::string columns(const std::vector<size_t>& pivots)
+{
+    std::string out;
+    for (size_t p : pivots)
+        out += (out.empty() ? "" : "、") + std::string("第 ") + std::to_string(p + 1) + " 列";
+    return out.empty() ? "没有" : out;
+}
+
+std::string nearest(double re, double im)
+{
+    std::string out = ShortestText(re);
+    if (im != 0)
+        out += (im < 0 ? " - " : " + ") + ShortestText(std::fabs(im)) + "i";
+    return out;
+}
+
+// The page of a command of 更多运算.
+void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPage& page)
+{
+    std::string& html = page.html;
+    const Matrix& a = m[0];
+    const auto result = [&](const Matrix& x) {
+        html += "<h4>精确结果</h4>" + exact::HtmlMatrix(x);
+        page.latex = exact::LatexMatrix(x);
+    };
+    switch (r.command) {
+    case ResultCommand::Subtract:
+        result(exact::Difference(a, m[1]));
+        html += "<h4>计算步骤</h4><p>对应元素相减：c<sub>i,j</sub> = a<sub>i,j</sub> − "
+                "b<sub>i,j</sub>。</p>";
+        break;
+    case ResultCommand::Scale: {
+        DecimalNumber d;
+        if (!ReadCellDecimal(r.parameter, d))
+            break;
+        const mpq_class k = exact::FromDecimal(d.negative, d.digits, d.exponent);
+        html += "<p>k = " + exact::Text(k) + "：每个元素乘以 k。</p>";
+        result(exact::Scaled(k, a));
+        break;
+    }
+    case ResultCommand::Power: {
+        long n = 0;
+        try {
+            n = std::stol(r.parameter);
+        } catch (...) {
+            break;
+        }
+        html += "<p>n = " + std::to_string(n) +
+                (n < 0 ? "：逆矩阵的 " + std::to_string(-n) + " 次幂" : std::string()) +
+                "，按平方求幂。</p>";
+        if (const std::optional<Matrix> p = exact::Power(a, n))
+            result(*p);
+        break;
+    }
+    case ResultCommand::Trace: {
+        const mpq_class t = exact::Trace(a);
+        html += "<p>精确值 " + exact::Text(t) + "，双精度 " + r.determinant +
+                "</p><p>迹是主对角线上元素之和。</p>";
+        page.latex = exact::LatexNumber(t);
+        break;
+    }
+    case ResultCommand::Rank: {
+        const exact::Echelon e = exact::ReducedRowEchelon(a);
+        html += "<p>秩 " + std::to_string(e.pivots.size()) + "：行最简形有 " +
+                std::to_string(e.pivots.size()) + " 个主元（" + columns(e.pivots) + "）。</p>" +
+                exact::HtmlMatrix(e.form);
+        break;
+    }
+    case ResultCommand::Rref: {
+        const exact::Echelon e = exact::ReducedRowEchelon(a);
+        result(e.form);
+        html += "<p>主元列：" + columns(e.pivots) + "。</p>";
+        break;
+    }
+    case ResultCommand::Solve: {
+        const exact::Solution s = exact::Solve(a, m[1]);
+        if (s.kind == exact::Solution::Kind::None) {
+            html += "<p>方程组无解。</p>";
+            break;
+        }
+        result(s.particular);
+        if (s.kind == exact::Solution::Kind::Many)
+            html += "<p>无穷多解：X = X<sub>0</sub> + N·T，T 任意；X<sub>0</sub> "
+                    "是上面的特解（自由未知量取 0），N 的各列是零空间的一组基：</p>" +
+                    exact::HtmlMatrix(s.nullSpace);
+        else
+            html += "<p>唯一解。</p>";
+        break;
+    }
+    case ResultCommand::NullSpace: {
+        const Matrix n = exact::NullSpace(a);
+        if (n[0].empty())
+            html += "<p>零空间只含零向量。</p>";
+        else
+            result(n);
+        html += "<p>由行最简形的自由列得到的标准基。</p>";
+        break;
+    }
+    case ResultCommand::CharPoly: {
+        const std::vector<mpq_class> c = exact::CharacteristicPolynomial(a);
+        result({c});
+        html += "<p>det(λI − A) = " + polynomial(c) + "</p><p>在有理数上分解：";
+        for (const exact::Factor& f : exact::Factorise(c))
+            html += "(" + polynomial(f.coefficients) + ")" +
+                    (f.multiplicity > 1 ? "<sup>" + std::to_string(f.multiplicity) + "</sup>"
+                                        : std::string());
+        html += "</p>";
+        break;
+    }
+    case ResultCommand::Eigenvalues: {
+        const std::vector<exact::Factor> factors =
+            exact::Factorise(exact::CharacteristicPolynomial(a));
+        const std::vector<exact::Eigenvalue> values = exact::Eigenvalues(a);
+        html += "<h4>特征值</h4><ul>";
+        for (size_t f = 0; f < factors.size(); ++f) {
+            const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
+            if (factors[f].coefficients.size() == 2) {
+                const mpq_class lambda = -factors[f].coefficients[1];
+                Matrix shifted = a;
+                for (size_t i = 0; i < shifted.size(); ++i)
+                    shifted[i][i] -= lambda;
+                html += "<li>λ = " + exact::Text(lambda) + times + "，特征子空间的一组基：" +
+                        exact::HtmlMatrix(exact::NullSpace(shifted)) + "</li>";
+                continue;
+            }
+            html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times + "：";
+            std::string roots;
+            for (const exact::Eigenvalue& v : values)
+                if (v.factor == f && roots.find(nearest(v.re, v.im)) == std::string::npos)
+                    roots += (roots.empty() ? "" : "，") + nearest(v.re, v.im);
+            html += roots + "（最接近的双精度数）</li>";
+        }
+        html += "</ul>";
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row)
@@ -224,7 +371,7 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
     const exact::Deadline deadline(budget);
     WorkingPage page;
     std::string& html = page.html;
-    html = "<h3>" + std::string(commandName(record.command));
+    html = "<h3>" + std::string(CommandName(record.command));
     for (size_t k = 0; k < record.operands.size(); ++k)
         html += (k ? "，" : "（") + std::string("矩阵 ") + size(record.operands[k]);
     html += record.operands.empty() ? "</h3>" : "）</h3>";
@@ -237,6 +384,10 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
             return page;
         }
         operands.push_back(std::move(*m));
+    }
+    if (record.command >= ResultCommand::Subtract) {
+        moreWorking(record, operands, page);
+        return page;
     }
     if (record.command == ResultCommand::Determinant) {
         const exact::DeterminantWorking w = exact::DeterminantSteps(operands[0]);
@@ -290,7 +441,7 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
                      "列。</p>";
         page.steps = "行列互换：b(i,j) = a(j,i)\n";
         break;
-    case ResultCommand::Determinant:
+    default:
         break;
     }
     return page;

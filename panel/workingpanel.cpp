@@ -2,13 +2,16 @@
 
 #include "workinghtml.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
@@ -18,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -26,25 +30,6 @@
 
 namespace {
 
-const char* commandName(kelvo::ResultCommand c)
-{
-    switch (c) {
-    case kelvo::ResultCommand::Transpose:
-        return "转置矩阵";
-    case kelvo::ResultCommand::Determinant:
-        return "代数和";
-    case kelvo::ResultCommand::Adjugate:
-        return "伴随矩阵";
-    case kelvo::ResultCommand::Inverse:
-        return "逆矩阵";
-    case kelvo::ResultCommand::Sum:
-        return "矩阵相加";
-    case kelvo::ResultCommand::Product:
-        return "矩阵相乘";
-    }
-    return "";
-}
-
 // "14:03 逆矩阵（3 × 3）", the date before it when it is not today's.
 QString entryTitle(const ResultHistory::Entry& e)
 {
@@ -52,7 +37,7 @@ QString entryTitle(const ResultHistory::Entry& e)
     QString title = local.date() == QDate::currentDate()
                         ? local.toString(QStringLiteral("HH:mm"))
                         : local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    title += u' ' + QString::fromUtf8(commandName(e.record.command));
+    title += u' ' + QString::fromUtf8(kelvo::CommandName(e.record.command));
     QStringList sizes;
     for (const kelvo::TextGrid& g : e.record.operands)
         sizes << QStringLiteral("%1 × %2").arg(g.size()).arg(g.empty() ? 0 : g[0].size());
@@ -98,8 +83,8 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser),
       m_copyLatex(button(QStringLiteral("复制为LaTeX"))),
       m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new QListWidget),
-      m_use1(button(QStringLiteral("用作矩阵1"))), m_use2(button(QStringLiteral("用作矩阵2"))),
-      m_history(historyFile)
+      m_parameter(new QLineEdit), m_use1(button(QStringLiteral("用作矩阵1"))),
+      m_use2(button(QStringLiteral("用作矩阵2"))), m_history(historyFile)
 {
     setObjectName(QStringLiteral("WorkingPanel"));
     setAccessibleName(QStringLiteral("计算过程"));
@@ -123,6 +108,34 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     connect(m_use1, &QPushButton::clicked, this, [use] { use(0); });
     connect(m_use2, &QPushButton::clicked, this, [use] { use(1); });
 
+    // 更多运算: a button for each command, and 参数 for k and n.
+    auto* more = new QGridLayout;
+    auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
+    more->addWidget(moreLabel, 0, 0, 1, 5);
+    for (int c = 0; c < 10; ++c) {
+        const QString name = QString::fromUtf8(
+            kelvo::CommandName(kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c)));
+        auto* action = new QAction(name, this);
+        connect(action, &QAction::triggered, this,
+                [this, c] { emit moreCommand(c, m_parameter->text()); });
+        m_moreActions << action;
+        auto* b = new QToolButton;
+        b->setDefaultAction(action);
+        b->setAccessibleName(name);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        more->addWidget(b, 1 + c / 5, c % 5);
+    }
+    auto* parameterLabel = new QLabel(QStringLiteral("参数"));
+    parameterLabel->setBuddy(m_parameter);
+    m_parameter->setObjectName(QStringLiteral("parameter"));
+    m_parameter->setAccessibleName(QStringLiteral("参数"));
+    m_parameter->setPlaceholderText(QStringLiteral("数乘的 k，矩阵的幂的 n"));
+    m_parameter->setText(QStringLiteral("2"));
+    auto* parameterRow = new QHBoxLayout;
+    parameterRow->addWidget(parameterLabel);
+    parameterRow->addWidget(m_parameter);
+    more->addLayout(parameterRow, 3, 0, 1, 5);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLatex);
     buttons->addWidget(m_copySteps);
@@ -130,6 +143,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* top = new QWidget;
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addLayout(more);
     topLayout->addLayout(buttons);
     topLayout->addWidget(m_page);
     auto* historyLabel = new QLabel(QStringLiteral("历史"));
@@ -336,6 +350,11 @@ void CWorkingPanel::applyFont()
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(font());
     m_page->document()->setDefaultFont(font());
+}
+
+QString CWorkingPanel::parameter() const
+{
+    return m_parameter->text();
 }
 
 QString CWorkingPanel::text() const

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTextBrowser;
@@ -36,6 +37,10 @@ public:
     void copyLatex();
     void copySteps();
     const ResultHistory& history() const { return m_history; }
+    // The 更多运算 commands, in their order: the row's buttons and the
+    // grids' submenu trigger them.
+    const QList<QAction*>& moreActions() const { return m_moreActions; }
+    QString parameter() const;
     // Whether a page is being worked out.
     bool busy() const { return m_busy; }
 
@@ -49,6 +54,9 @@ signals:
     void useAsOperand(int operand, const kelvo::TextGrid& cells);
     // A page is on show, after a result or a choice in the history.
     void pageShown();
+    // A button of 更多运算: command is its place in the row (0: 矩阵相减),
+    // parameter the 参数 field's text.
+    void moreCommand(int command, const QString& parameter);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +76,8 @@ private:
     QPushButton* m_copyLatex;
     QPushButton* m_copySteps;
     QListWidget* m_historyList;
+    QLineEdit* m_parameter;
+    QList<QAction*> m_moreActions;
     QPushButton* m_use1;
     QPushButton* m_use2;
     ResultHistory m_history;

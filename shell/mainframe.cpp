@@ -112,6 +112,10 @@ void CMainFrame::addWorkingPanel()
     });
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
+    connect(m_panel, &CWorkingPanel::moreCommand, m_view, [this](int command, const QString& k) {
+        m_view->OnMoreCommand(static_cast<MoreCommand>(command), k);
+    });
+    m_view->AddMoreToOperandMenus(m_panel->moreActions());
     connect(m_panel, &CWorkingPanel::useAsOperand, m_view,
             [this](int operand, const kelvo::TextGrid& cells) {
                 m_view->UseAsOperand(operand == 1 ? CkelvoView::Second : CkelvoView::First, cells);
