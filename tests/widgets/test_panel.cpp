@@ -4,11 +4,13 @@
 #include "workingpanel.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -250,6 +252,46 @@ private slots:
         c.inverse->click();
         QTRY_VERIFY(!panel->busy() && panel->text().contains("逆矩阵（矩阵 2 × 2）"));
         QVERIFY(!panel->text().contains("病态"));
+        app.ExitInstance();
+    }
+
+    // 更多运算: a button for each command in the panel and a submenu in each
+    // operand grid's menu; 参数 goes with the command.
+    void moreCommandsFromThePanelAndTheMenus()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        const QStringList names{"矩阵相减", "数乘",     "矩阵的幂", "迹",         "秩",
+                                "行最简形", "解方程组", "零空间",   "特征多项式", "特征值"};
+        for (CListCtrlEdit* grid : {c.list1, c.list2}) {
+            auto* more = grid->findChild<QMenu*>("moreMenu");
+            QVERIFY(more);
+            QStringList shown;
+            for (QAction* a : more->actions())
+                shown << a->text();
+            QCOMPARE(shown, names);
+        }
+        QVERIFY(!c.listResult->findChild<QMenu*>("moreMenu"));
+        auto* parameter = panel->findChild<QLineEdit*>("parameter");
+        QVERIFY(parameter);
+        QCOMPARE(parameter->accessibleName(), "参数");
+        ViewFixture::setGrid(c.list1, {{"2", "0"}, {"0", "0.5"}});
+        parameter->setText("-2");
+        QToolButton* power = nullptr;
+        for (QToolButton* b : panel->findChildren<QToolButton*>())
+            if (b->text() == "矩阵的幂")
+                power = b;
+        QVERIFY(power);
+        power->click();
+        QCOMPARE(c.listResult->GetItemText(1, 1), "4");
+        QTRY_VERIFY(!panel->busy() && panel->text().contains("矩阵的幂"));
+        QVERIFY2(panel->text().contains("1/4") && panel->text().contains("n = -2"),
+                 qPrintable(panel->text()));
         app.ExitInstance();
     }
 

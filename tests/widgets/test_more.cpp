@@ -1,0 +1,212 @@
+// The commands of 更多运算 through the view: each result cell keeps the
+// nearest double to the exact value of the operands as written (0.1 is
+// 1/10, so 3 × 0.1 is the double 0.3, not 0.30000000000000004); refusals
+// and 参数 errors say so and change nothing.
+
+#include "numbertext.h"
+#include "testmain.h"
+
+using Doubles = QList<QList<double>>;
+Q_DECLARE_METATYPE(Doubles)
+
+class MoreTest : public QObject
+{
+    Q_OBJECT
+
+    static Doubles kept(const CListCtrl* grid)
+    {
+        Doubles out;
+        for (int r = 0; r < grid->GetItemCount(); ++r) {
+            out.append(QList<double>());
+            for (int c = 0; c < grid->GetColumnCount(); ++c) {
+                const CListCtrl::CellValue* v = grid->GetItemValue(r, c);
+                out.last().append(v ? kelvo::ReadShortestText(v->full.toStdString()) : NAN);
+            }
+        }
+        return out;
+    }
+    static bool sameBits(const Doubles& a, const Doubles& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype r = 0; r < a.size(); ++r) {
+            if (a[r].size() != b[r].size())
+                return false;
+            for (qsizetype c = 0; c < a[r].size(); ++c)
+                if (!::sameBits(a[r][c], b[r][c]))
+                    return false;
+        }
+        return true;
+    }
+    static QString show(const Doubles& d)
+    {
+        QStringList rows;
+        for (const auto& r : d) {
+            QStringList cells;
+            for (double x : r)
+                cells << QString::fromStdString(kelvo::ShortestText(x));
+            rows << cells.join(' ');
+        }
+        return rows.join(" | ");
+    }
+
+private slots:
+    void nearestDoubles_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Rows>("first");
+        QTest::addColumn<Rows>("second");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<Doubles>("expected");
+        using M = MoreCommand;
+        QTest::newRow("subtract") << int(M::Subtract) << Rows{{"0.3", "1"}} << Rows{{"0.1", "-2"}}
+                                  << "" << Doubles{{0.2, 3}};
+        QTest::newRow("scale by 0.1")
+            << int(M::Scale) << Rows{{"3", "-7"}} << Rows{} << "0.1" << Doubles{{0.3, -0.7}};
+        QTest::newRow("power 2") << int(M::Power) << Rows{{"0.1", "0"}, {"0", "0.3"}} << Rows{}
+                                 << "2" << Doubles{{0.01, 0}, {0, 0.09}};
+        QTest::newRow("power 0") << int(M::Power) << Rows{{"5", "1"}, {"2", "3"}} << Rows{} << "0"
+                                 << Doubles{{1, 0}, {0, 1}};
+        QTest::newRow("power -1") << int(M::Power) << Rows{{"4", "7"}, {"2", "6"}} << Rows{} << "-1"
+                                  << Doubles{{0.6, -0.7}, {-0.2, 0.4}};
+        QTest::newRow("rref") << int(M::Rref) << Rows{{"1", "2", "3"}, {"2", "4", "7"}} << Rows{}
+                              << "" << Doubles{{1, 2, 0}, {0, 0, 1}};
+        QTest::newRow("solve, one") << int(M::Solve) << Rows{{"2", "0"}, {"0", "0.3"}}
+                                    << Rows{{"1"}, {"0.1"}} << "" << Doubles{{0.5}, {1.0 / 3}};
+        QTest::newRow("solve, many: free unknowns 0")
+            << int(M::Solve) << Rows{{"1", "1"}, {"2", "2"}} << Rows{{"3"}, {"6"}} << ""
+            << Doubles{{3}, {0}};
+        QTest::newRow("null space") << int(M::NullSpace) << Rows{{"1", "2"}, {"2", "4"}} << Rows{}
+                                    << "" << Doubles{{-2}, {1}};
+        QTest::newRow("characteristic polynomial")
+            << int(M::CharPoly) << Rows{{"1", "2"}, {"3", "4"}} << Rows{} << ""
+            << Doubles{{1, -5, -2}};
+        QTest::newRow("eigenvalues, complex")
+            << int(M::Eigenvalues) << Rows{{"0", "-1"}, {"1", "0"}} << Rows{} << ""
+            << Doubles{{0, -1}, {0, 1}};
+        // 0.1 and 0.3 exactly: (λ − 0.1)(λ − 0.3).
+        QTest::newRow("eigenvalues, rational")
+            << int(M::Eigenvalues) << Rows{{"0.3", "0"}, {"0.5", "0.1"}} << Rows{} << ""
+            << Doubles{{0.1, 0}, {0.3, 0}};
+    }
+    void nearestDoubles()
+    {
+        QFETCH(int, command);
+        QFETCH(Rows, first);
+        QFETCH(Rows, second);
+        QFETCH(QString, parameter);
+        QFETCH(Doubles, expected);
+        ViewFixture f;
+        ViewFixture::setGrid(state(f.view).m_list1, first);
+        ViewFixture::setGrid(state(f.view).m_list2, second);
+        f.view->OnMoreCommand(static_cast<MoreCommand>(command), parameter);
+        QVERIFY2(f.boxes.empty(), f.boxes.empty() ? "" : qPrintable(f.boxes[0].text));
+        const Doubles got = kept(state(f.view).m_listResult);
+        QVERIFY2(sameBits(got, expected), qPrintable(show(got) + " not " + show(expected)));
+    }
+
+    // Trace and rank answer in a box, as the determinant does.
+    void numbersInABox()
+    {
+        ViewFixture f;
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1.5", "2"}, {"3", "2.25"}});
+        state(f.view).m_nDataType = CkelvoView::Decimal;
+        f.view->OnMoreCommand(MoreCommand::Trace, {});
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].text, "矩阵的迹：3.75");
+        QCOMPARE(f.boxes[0].caption, "信息提示");
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
+        f.view->OnMoreCommand(MoreCommand::Rank, {});
+        QCOMPARE(f.boxes.back().text, "矩阵的秩：1");
+    }
+
+    // Each refusal names its reason and leaves every grid as it was.
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Rows>("first");
+        QTest::addColumn<Rows>("second");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        using M = MoreCommand;
+        QTest::newRow("sizes differ") << int(M::Subtract) << Rows{{"1", "2"}} << Rows{{"1"}} << ""
+                                      << "两个矩阵的行列数不一致"
+                                      << "错误提示";
+        QTest::newRow("k not a number") << int(M::Scale) << Rows{{"1"}} << Rows{} << "abc"
+                                        << "参数应为一个数（k），例如 2 或 -0.5"
+                                        << "错误提示";
+        QTest::newRow("k empty") << int(M::Scale) << Rows{{"1"}} << Rows{} << ""
+                                 << "参数应为一个数（k），例如 2 或 -0.5"
+                                 << "错误提示";
+        QTest::newRow("n too large") << int(M::Power) << Rows{{"1"}} << Rows{} << "100"
+                                     << "参数应为 -99 到 99 之间的整数（n）"
+                                     << "错误提示";
+        QTest::newRow("n not whole") << int(M::Power) << Rows{{"1"}} << Rows{} << "1.5"
+                                     << "参数应为 -99 到 99 之间的整数（n）"
+                                     << "错误提示";
+        QTest::newRow("singular, n < 0")
+            << int(M::Power) << Rows{{"1", "2"}, {"2", "4"}} << Rows{} << "-2"
+            << "矩阵代数和为0，不能作求逆运算"
+            << "错误提示";
+        QTest::newRow("trace of a non-square") << int(M::Trace) << Rows{{"1", "2"}} << Rows{} << ""
+                                               << "矩阵不是方阵，不能计算迹"
+                                               << "错误提示";
+        QTest::newRow("eigenvalues of a non-square")
+            << int(M::Eigenvalues) << Rows{{"1", "2"}} << Rows{} << ""
+            << "矩阵不是方阵，不能计算特征值"
+            << "错误提示";
+        QTest::newRow("rows differ") << int(M::Solve) << Rows{{"1"}, {"2"}} << Rows{{"1"}} << ""
+                                     << "两个矩阵的行数不一致，不能解方程组"
+                                     << "错误提示";
+        QTest::newRow("no solution")
+            << int(M::Solve) << Rows{{"1", "1"}, {"1", "1"}} << Rows{{"1"}, {"2"}} << ""
+            << "方程组无解"
+            << "信息提示";
+        QTest::newRow("only zero")
+            << int(M::NullSpace) << Rows{{"1", "0"}, {"0", "1"}} << Rows{} << ""
+            << "零空间只含零向量"
+            << "信息提示";
+    }
+    void refusalsChangeNothing()
+    {
+        QFETCH(int, command);
+        QFETCH(Rows, first);
+        QFETCH(Rows, second);
+        QFETCH(QString, parameter);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ViewFixture f;
+        const CkelvoViewAccess s = state(f.view);
+        ViewFixture::setGrid(s.m_list1, first);
+        ViewFixture::setGrid(s.m_list2, second);
+        ViewFixture::setGrid(s.m_listResult, {{"9", "8"}});
+        f.view->OnMoreCommand(static_cast<MoreCommand>(command), parameter);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].text, text);
+        QCOMPARE(f.boxes[0].caption, caption);
+        QCOMPARE(ViewFixture::texts(s.m_list1), first);
+        QCOMPARE(ViewFixture::texts(s.m_list2), second);
+        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"9", "8"}}));
+    }
+
+    // A result used as an operand brings its kept values, not the texts it
+    // shows: 1/3 shows as 0 in 整数 and is kept as 0.3333333333333333,
+    // which three times is 0.9999999999999999 exactly.
+    void chainedUseFeedsKeptValues()
+    {
+        ViewFixture f;
+        const CkelvoViewAccess s = state(f.view);
+        ViewFixture::setGrid(s.m_list1, {{"3", "0"}, {"0", "1"}});
+        f.view->OnMoreCommand(MoreCommand::Power, "-1");
+        QCOMPARE(s.m_listResult->GetItemText(0, 0), "0");
+        f.view->OnUseAsOperand(CkelvoView::First);
+        f.view->OnMoreCommand(MoreCommand::Scale, "3");
+        QVERIFY(f.boxes.empty());
+        const Doubles got = kept(s.m_listResult);
+        QVERIFY2(sameBits(got, Doubles{{0.9999999999999999, 0}, {0, 3}}), qPrintable(show(got)));
+    }
+};
+
+KELVO_TEST_MAIN(MoreTest)
+#include "test_more.moc"
