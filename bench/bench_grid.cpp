@@ -6,6 +6,7 @@
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
+#include "moreresult.h"
 #include "numbertext.h"
 #include "workingpanel.h"
 
@@ -229,6 +230,54 @@ void WorkingPage(benchmark::State& state)
     state.counters["longest_hold_ms"] = longest;
 }
 
+// A 10 x 10 operand (and a second, 10 x 10, for 矩阵相减 and 解方程组):
+// six-digit decimals, or integers -99..99 with Arg 1.
+std::string operand10x10(bool integers, int seed)
+{
+    std::string block;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const int v = (r * 7919 + c * 104729 + seed * 31 + r * r * c) % 1999 - 999;
+            block += integers ? std::to_string(v % 100)
+                              : std::to_string(v) + "." +
+                                    std::to_string(100 + (r * 31 + c * 17 + seed) % 900);
+            block += c < 9 ? "\t" : "\n";
+        }
+    return block;
+}
+
+// Click to result of each command of 更多运算 on 10 x 10 operands, the
+// exact work and the rounding included (矩阵的幂 with n = 99), beside the
+// click to result of the inverse on the same operand.
+void MoreCommand10x10(benchmark::State& state)
+{
+    const auto command = static_cast<MoreCommand>(state.range(0));
+    const bool integers = state.range(1) == 1;
+    CkelvoView view(nullptr, quiet());
+    view.OnInitialUpdate();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(operand10x10(integers, 1)));
+    view.OnBnClickedPaste();
+    view.OnBnClickedRadio2();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(operand10x10(integers, 2)));
+    view.OnBnClickedPaste();
+    view.OnBnClickedRadio1();
+    QElapsedTimer inverse;
+    inverse.start();
+    for (int i = 0; i < 5; ++i)
+        view.OnBnClickedInverse();
+    const double inverseMs = inverse.nsecsElapsed() / 5e6;
+    const QString parameter = command == MoreCommand::Power ? "99" : "0.5";
+    double spent = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        view.OnMoreCommand(command, parameter);
+        spent += t.nsecsElapsed() / 1e6;
+    }
+    state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    state.SetLabel(MoreCommandName(command));
+}
+
 void Paste100kx10(benchmark::State& state)
 {
     pasteBlock(state, 100000, 10);
@@ -366,6 +415,9 @@ BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MoreCommand10x10)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)
@@ -391,7 +443,8 @@ int main(int argc, char** argv)
             ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("Goals: the panel never holds the window up for more than a frame (16 ms) while "
+    std::printf("Goals: each command of 更多运算 on 10 x 10 under 16 ms; the panel never holds the "
+                "window up for more than a frame (16 ms) while "
                 "it takes a page in; a 100,000 x 10 rebuild under 1 s; a "
                 "100,000 x 10 paste under 2 s; one "
                 "line of 400,000 cells under 0.5 s; 1,000 x 10,000 under 2 s; a 100 MB block "
