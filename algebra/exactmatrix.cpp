@@ -1,80 +1,10 @@
 #include "exactmatrix.h"
 
+#include "flintmatrix.h"
+
 #include <utility>
 
 namespace kelvo::exact {
-
-namespace {
-
-using IntMatrix = std::vector<std::vector<mpz_class>>;
-
-// Each row times the least common multiple of its denominators: an integer
-// matrix B = S A, S = diag(scale).
-IntMatrix clearDenominators(const Matrix& m, std::vector<mpz_class>& scale)
-{
-    const size_t n = m.size();
-    IntMatrix b(n);
-    scale.assign(n, 1);
-    for (size_t i = 0; i < n; ++i) {
-        for (const mpq_class& x : m[i])
-            mpz_lcm(scale[i].get_mpz_t(), scale[i].get_mpz_t(), x.get_den_mpz_t());
-        for (const mpq_class& x : m[i])
-            b[i].push_back(x.get_num() * (scale[i] / x.get_den()));
-    }
-    return b;
-}
-
-// Brings a row with a non-zero entry in column k to row k, from the rows
-// below; false when there is none. swapped tells whether rows moved.
-bool pivot(IntMatrix& b, size_t k, bool& swapped)
-{
-    swapped = false;
-    if (b[k][k] != 0)
-        return true;
-    size_t r = k + 1;
-    while (r < b.size() && b[r][k] == 0)
-        ++r;
-    if (r == b.size())
-        return false;
-    std::swap(b[k], b[r]);
-    swapped = true;
-    return true;
-}
-
-// Fraction-free Gauss-Jordan on [b | I]: every entry stays an integer (a
-// minor of the original), the left side ends as d I and the right side as
-// d b^-1. Gives d and the right side; nothing when b is singular.
-std::optional<std::pair<mpz_class, IntMatrix>> fractionFreeInverse(IntMatrix b,
-                                                                   const Deadline& deadline)
-{
-    const size_t n = b.size();
-    for (size_t i = 0; i < n; ++i) {
-        b[i].resize(2 * n, 0);
-        b[i][n + i] = 1;
-    }
-    mpz_class previous = 1, factor;
-    for (size_t k = 0; k < n; ++k) {
-        bool swapped;
-        if (deadline.passed() || !pivot(b, k, swapped))
-            return std::nullopt;
-        for (size_t i = 0; i < n; ++i) {
-            if (i == k)
-                continue;
-            factor = b[i][k];
-            for (size_t j = 0; j < 2 * n; ++j) {
-                b[i][j] = b[k][k] * b[i][j] - factor * b[k][j];
-                mpz_divexact(b[i][j].get_mpz_t(), b[i][j].get_mpz_t(), previous.get_mpz_t());
-            }
-        }
-        previous = b[k][k];
-    }
-    IntMatrix right(n);
-    for (size_t i = 0; i < n; ++i)
-        right[i].assign(b[i].begin() + static_cast<long>(n), b[i].end());
-    return std::make_pair(previous, std::move(right));
-}
-
-} // namespace
 
 mpq_class FromDecimal(bool negative, std::string_view digits, long exponent)
 {
@@ -129,56 +59,33 @@ std::optional<Matrix> Product(const Matrix& a, const Matrix& b, const Deadline& 
     return c;
 }
 
-// Bareiss: after step k every entry below and right of the pivot is a
-// (k + 2)-rowed minor, so each division is exact.
+// Through FLINT, which takes little time at these sizes: the deadline is
+// looked at before.
 std::optional<mpq_class> Determinant(const Matrix& m, const Deadline& deadline)
 {
-    const size_t n = m.size();
-    if (n == 0)
+    if (m.empty())
         return mpq_class(0);
-    std::vector<mpz_class> scale;
-    IntMatrix b = clearDenominators(m, scale);
-    mpz_class previous = 1;
-    int sign = 1;
-    for (size_t k = 0; k + 1 < n; ++k) {
-        if (deadline.passed())
-            return std::nullopt;
-        bool swapped;
-        if (!pivot(b, k, swapped))
-            return mpq_class(0);
-        if (swapped)
-            sign = -sign;
-        for (size_t i = k + 1; i < n; ++i)
-            for (size_t j = k + 1; j < n; ++j) {
-                b[i][j] = b[k][k] * b[i][j] - b[i][k] * b[k][j];
-                mpz_divexact(b[i][j].get_mpz_t(), b[i][j].get_mpz_t(), previous.get_mpz_t());
-            }
-        previous = b[k][k];
-    }
-    mpz_class product = 1;
-    for (const mpz_class& s : scale)
-        product *= s;
-    mpq_class det(sign * b[n - 1][n - 1], product);
-    det.canonicalize();
-    return det;
+    if (deadline.passed())
+        return std::nullopt;
+    const FlintMatrix a(m);
+    fmpq_t det;
+    fmpq_init(det);
+    fmpq_mat_det(det, a.m);
+    mpq_class out;
+    fmpq_get_mpq(out.get_mpq_t(), det);
+    fmpq_clear(det);
+    return out;
 }
 
-// A = S^-1 B, so A^-1 = B^-1 S.
 std::optional<Matrix> Inverse(const Matrix& m, const Deadline& deadline)
 {
-    const size_t n = m.size();
-    std::vector<mpz_class> scale;
-    auto solved = fractionFreeInverse(clearDenominators(m, scale), deadline);
-    if (!solved)
+    if (deadline.passed())
         return std::nullopt;
-    const auto& [d, right] = *solved;
-    Matrix inverse(n, std::vector<mpq_class>(n));
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j) {
-            inverse[i][j] = mpq_class(right[i][j] * scale[j], d);
-            inverse[i][j].canonicalize();
-        }
-    return inverse;
+    const FlintMatrix a(m);
+    FlintMatrix b(long(m.size()), long(m.size()));
+    if (!fmpq_mat_inv(b.m, a.m))
+        return std::nullopt;
+    return b.get();
 }
 
 // det(A) A^-1 when A is invertible; otherwise the signed minors one by one.

@@ -2,9 +2,8 @@
 
 // Exact rational arithmetic on small matrices, beside the doubles and never
 // instead of them: what a result is exactly, given the operands as written
-// (0.1 is 1/10). Fraction-free elimination (Bareiss) keeps the numbers
-// integers until the one division at the end. Every routine gives up, and
-// answers nothing, once its deadline has passed.
+// (0.1 is 1/10). Determinants and inverses come from FLINT. Every routine
+// gives up, and answers nothing, once its deadline has passed.
 
 #include <gmpxx.h>
 

@@ -1,5 +1,7 @@
 #include "moreops.h"
 
+#include "flintmatrix.h"
+
 #include <acb.h>
 #include <arb_fmpz_poly.h>
 #include <flint/fmpq.h>
@@ -14,31 +16,6 @@
 namespace kelvo::exact {
 
 namespace {
-
-// FLINT's matrices with their lifetime.
-class QMat
-{
-public:
-    QMat(long rows, long cols) { fmpq_mat_init(m, rows, cols); }
-    explicit QMat(const Matrix& a) : QMat(long(a.size()), a.empty() ? 0 : long(a[0].size()))
-    {
-        for (size_t i = 0; i < a.size(); ++i)
-            for (size_t j = 0; j < a[i].size(); ++j)
-                fmpq_set_mpq(fmpq_mat_entry(m, long(i), long(j)), a[i][j].get_mpq_t());
-    }
-    QMat(const QMat&) = delete;
-    QMat& operator=(const QMat&) = delete;
-    ~QMat() { fmpq_mat_clear(m); }
-    Matrix get() const
-    {
-        Matrix out(size_t(fmpq_mat_nrows(m)), std::vector<mpq_class>(size_t(fmpq_mat_ncols(m))));
-        for (size_t i = 0; i < out.size(); ++i)
-            for (size_t j = 0; j < out[i].size(); ++j)
-                fmpq_get_mpq(out[i][j].get_mpq_t(), fmpq_mat_entry(m, long(i), long(j)));
-        return out;
-    }
-    fmpq_mat_t m;
-};
 
 Matrix identity(size_t n)
 {
@@ -120,7 +97,7 @@ Matrix Scaled(const mpq_class& k, const Matrix& a)
 std::optional<Matrix> Power(const Matrix& a, long n)
 {
     const long size = long(a.size());
-    QMat base(a), result(identity(a.size())), scratch(size, size);
+    FlintMatrix base(a), result(identity(a.size())), scratch(size, size);
     if (n < 0) {
         if (!fmpq_mat_inv(scratch.m, base.m))
             return std::nullopt;
@@ -151,7 +128,7 @@ mpq_class Trace(const Matrix& a)
 
 Echelon ReducedRowEchelon(const Matrix& a)
 {
-    QMat in(a), out(long(a.size()), a.empty() ? 0 : long(a[0].size()));
+    FlintMatrix in(a), out(long(a.size()), a.empty() ? 0 : long(a[0].size()));
     const long rank = fmpq_mat_rref(out.m, in.m);
     Echelon e{out.get(), {}};
     for (long i = 0; i < rank; ++i)
@@ -208,7 +185,7 @@ Solution Solve(const Matrix& a, const Matrix& b)
 
 std::vector<mpq_class> CharacteristicPolynomial(const Matrix& a)
 {
-    QMat m(a);
+    FlintMatrix m(a);
     fmpq_poly_t p;
     fmpq_poly_init(p);
     fmpq_mat_charpoly(p, m.m);
