@@ -118,6 +118,32 @@ InverseWorking InverseSteps(const Matrix& a)
     return w;
 }
 
+EchelonWorking RrefSteps(const Matrix& a)
+{
+    EchelonWorking w;
+    Matrix m = a;
+    const size_t cols = m.empty() ? 0 : m[0].size();
+    size_t row = 0;
+    for (size_t k = 0; k < cols && row < m.size(); ++k) {
+        const int r = pivotRow(m, row, k);
+        if (r < 0)
+            continue;
+        const int target = static_cast<int>(row);
+        if (r != target)
+            record(w.steps, m, {RowOperation::Kind::Swap, target, r, 0});
+        if (m[row][k] != 1)
+            record(w.steps, m, {RowOperation::Kind::Scale, target, target, 1 / m[row][k]});
+        for (size_t i = 0; i < m.size(); ++i)
+            if (i != row && m[i][k] != 0)
+                record(w.steps, m,
+                       {RowOperation::Kind::AddMultiple, static_cast<int>(i), target, -m[i][k]});
+        w.pivots.push_back(k);
+        ++row;
+    }
+    w.form = std::move(m);
+    return w;
+}
+
 Matrix MinorMatrix(const Matrix& a, size_t i, size_t j)
 {
     Matrix m;

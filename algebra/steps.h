@@ -58,6 +58,16 @@ struct InverseWorking
 };
 InverseWorking InverseSteps(const Matrix& a);
 
+// The reduced row echelon form by Gauss-Jordan, column by column: a row
+// swap brings a pivot up, scaling makes it 1, additions clear its column.
+struct EchelonWorking
+{
+    std::vector<Step> steps;
+    std::vector<size_t> pivots; // the pivot columns, from 0
+    Matrix form;
+};
+EchelonWorking RrefSteps(const Matrix& a);
+
 // The minor of a without row i and column j.
 Matrix MinorMatrix(const Matrix& a, size_t i, size_t j);
 

@@ -293,9 +293,11 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
         break;
     }
     case ResultCommand::Rref: {
-        const exact::Echelon e = exact::ReducedRowEchelon(a);
-        result(e.form);
-        html += "<p>主元列：" + columns(e.pivots) + "。</p>";
+        const exact::EchelonWorking w = exact::RrefSteps(a);
+        result(w.form);
+        html += "<p>主元列：" + columns(w.pivots) + "。</p><h4>计算步骤</h4>";
+        appendSteps(page, w.steps, a.size());
+        page.steps = stepText(w.steps);
         break;
     }
     case ResultCommand::Solve: {

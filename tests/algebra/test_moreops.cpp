@@ -3,6 +3,7 @@
 // every double against the rational value, as the nearest one, by bits.
 
 #include "moreops.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,26 @@ TEST_P(MoreOps, ReducedRowEchelonForm)
         Matrix both = a;
         both.insert(both.end(), e.form.begin(), e.form.end());
         EXPECT_EQ(rankByHand(both), rank);
+    }
+}
+
+// The recorded Gauss-Jordan steps replay to FLINT's echelon form.
+TEST_P(MoreOps, RecordedStepsReachFlintsEchelonForm)
+{
+    const size_t n = size_t(GetParam());
+    for (int seed = 0; seed < 4; ++seed) {
+        const Matrix a =
+            randomMatrix(n, n + size_t(seed % 3), seed % 2 == 1, seed * 3 + GetParam());
+        const kelvo::exact::EchelonWorking w = kelvo::exact::RrefSteps(a);
+        Matrix m = a;
+        for (const kelvo::exact::Step& s : w.steps) {
+            kelvo::exact::Apply(s.operation, m);
+            ASSERT_EQ(m, s.after);
+        }
+        const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(a);
+        EXPECT_EQ(m, e.form);
+        EXPECT_EQ(w.form, e.form);
+        EXPECT_EQ(w.pivots, e.pivots);
     }
 }
 

@@ -197,6 +197,10 @@ private slots:
         QTest::newRow("product, no such row: the first")
             << int(C::Product) << QList<QStringList>{{"1,2"}, {"3", "4"}} << 5
             << QStringList{"c(1,1) = 1 × 3 + 2 × 4 = 11", "第 1 行"};
+        QTest::newRow("row echelon form")
+            << int(C::Rref) << QList<QStringList>{{"0,2", "1,1"}} << 0
+            << QStringList{"1. 交换第 1 行和第 2 行", "2. 第 2 行乘以 1/2",
+                           "第 1 行加上第 2 行的 -1 倍"};
         QTest::newRow("sum") << int(C::Sum) << QList<QStringList>{{"1"}, {"2"}} << 0
                              << QStringList{"对应元素相加"};
         QTest::newRow("transpose")
