@@ -5,6 +5,7 @@
 #include "stepformat.h"
 #include "steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -340,7 +341,12 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
             exact::Factorise(exact::CharacteristicPolynomial(a));
         const std::vector<exact::Eigenvalue> values = exact::Eigenvalues(a);
         html += "<h4>特征值</h4><ul>";
-        for (size_t f = 0; f < factors.size(); ++f) {
+        // The factors in the order of their smallest eigenvalue.
+        std::vector<size_t> order;
+        for (const exact::Eigenvalue& v : values)
+            if (std::find(order.begin(), order.end(), v.factor) == order.end())
+                order.push_back(v.factor);
+        for (size_t f : order) {
             const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
             if (factors[f].coefficients.size() == 2) {
                 const mpq_class lambda = -factors[f].coefficients[1];

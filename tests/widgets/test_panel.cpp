@@ -201,6 +201,9 @@ private slots:
             << int(C::Rref) << QList<QStringList>{{"0,2", "1,1"}} << 0
             << QStringList{"1. 交换第 1 行和第 2 行", "2. 第 2 行乘以 1/2",
                            "第 1 行加上第 2 行的 -1 倍"};
+        QTest::newRow("eigenvalues, smallest first")
+            << int(C::Eigenvalues) << QList<QStringList>{{"3,0,0", "0,0.5,0", "0,0,1"}} << 0
+            << QStringList{};
         QTest::newRow("sum") << int(C::Sum) << QList<QStringList>{{"1"}, {"2"}} << 0
                              << QStringList{"对应元素相加"};
         QTest::newRow("transpose")
@@ -228,7 +231,14 @@ private slots:
         const QString steps = QString::fromStdString(page.steps);
         for (const QString& e : expected)
             QVERIFY2(steps.contains(e), qPrintable(e + " not in:\n" + steps));
-        QVERIFY(plain(page.html).contains(expected.last()));
+        const QString shown = plain(page.html);
+        if (expected.isEmpty()) { // the eigenvalues, in rising order on the page
+            const qsizetype a = shown.indexOf("λ = 1/2"), b = shown.indexOf("λ = 1（"),
+                            c = shown.indexOf("λ = 3");
+            QVERIFY2(a >= 0 && a < b && b < c, qPrintable(shown));
+        } else {
+            QVERIFY(shown.contains(expected.last()));
+        }
     }
 
     // The doubles' inverse of an 8 x 8 Hilbert matrix (to 12 places) is far
