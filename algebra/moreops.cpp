@@ -4,6 +4,7 @@
 
 #include <acb.h>
 #include <arb_fmpz_poly.h>
+#include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpq_poly.h>
@@ -63,6 +64,11 @@ std::optional<double> decided(const arb_t x)
 }
 
 } // namespace
+
+void ReleaseThreadCaches()
+{
+    flint_cleanup();
+}
 
 double Nearest(const mpq_class& q)
 {

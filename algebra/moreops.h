@@ -12,6 +12,11 @@
 
 namespace kelvo::exact {
 
+// FLINT keeps caches for each thread that uses it, which are lost when the
+// thread ends: a thread that ends, or a pool's thread between tasks, calls
+// this once its exact work is done.
+void ReleaseThreadCaches();
+
 // q rounded to the nearest double, ties to even; subnormals rounded once,
 // ±inf beyond the largest double.
 double Nearest(const mpq_class& q);

@@ -374,6 +374,11 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
 
 } // namespace
 
+void ReleaseWorkingCaches()
+{
+    exact::ReleaseThreadCaches();
+}
+
 WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row)
 {
     const exact::Deadline deadline(budget);

@@ -26,6 +26,10 @@ struct WorkingPage
 // first where there is no such row).
 WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row = 0);
 
+// Frees what the exact work left in the calling thread's caches: a pool's
+// thread calls it after each page.
+void ReleaseWorkingCaches();
+
 inline std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget)
 {
     return Working(record, budget).html;

@@ -256,7 +256,9 @@ void CWorkingPanel::render()
             showPage(watcher->result(), serial);
     });
     watcher->setFuture(QtConcurrent::run([record = *m_record, row = m_latest ? m_row : 0] {
-        return kelvo::Working(record, std::chrono::milliseconds(1000), row);
+        kelvo::WorkingPage page = kelvo::Working(record, std::chrono::milliseconds(1000), row);
+        kelvo::ReleaseWorkingCaches(); // the pool's thread may end before its next task
+        return page;
     }));
 }
 
