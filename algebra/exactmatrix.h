@@ -32,6 +32,18 @@ private:
 
 // (negative ? -1 : 1) * digits * 10^exponent.
 mpq_class FromDecimal(bool negative, std::string_view digits, long exponent);
+// Rows of decimals as the cell texts are read (anything with negative,
+// digits and exponent), as exact values.
+template <class Rows> Matrix FromDecimals(const Rows& rows)
+{
+    Matrix m;
+    for (const auto& row : rows) {
+        m.emplace_back();
+        for (const auto& d : row)
+            m.back().push_back(FromDecimal(d.negative, d.digits, d.exponent));
+    }
+    return m;
+}
 // "3/5", "-7", "1/10": lowest terms, the sign on the numerator.
 std::string Text(const mpq_class& q);
 

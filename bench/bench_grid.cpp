@@ -251,7 +251,7 @@ std::string operand10x10(bool integers, int seed)
 // click to result of the inverse on the same operand.
 void MoreCommand10x10(benchmark::State& state)
 {
-    const auto command = static_cast<MoreCommand>(state.range(0));
+    const auto command = static_cast<MoreCommand>(int(MoreCommand::Subtract) + state.range(0));
     const bool integers = state.range(1) == 1;
     CkelvoView view(nullptr, quiet());
     view.OnInitialUpdate();
@@ -275,7 +275,7 @@ void MoreCommand10x10(benchmark::State& state)
         spent += t.nsecsElapsed() / 1e6;
     }
     state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
-    state.SetLabel(MoreCommandName(command));
+    state.SetLabel(kelvo::CommandName(command));
 }
 
 void Paste100kx10(benchmark::State& state)

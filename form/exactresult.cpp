@@ -41,13 +41,7 @@ std::optional<Matrix> read(const std::vector<std::string>& texts, int columns)
     std::vector<std::vector<kelvo::DecimalNumber>> numbers;
     if (!kelvo::ReadDecimals(grid, numbers))
         return std::nullopt;
-    Matrix m;
-    for (const auto& row : numbers) {
-        m.emplace_back();
-        for (const kelvo::DecimalNumber& d : row)
-            m.back().push_back(kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent));
-    }
-    return m;
+    return kelvo::exact::FromDecimals(numbers);
 }
 
 } // namespace

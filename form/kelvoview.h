@@ -164,6 +164,8 @@ private:
                         const std::vector<int>& columns, ExactCommand command);
     void MarkExactOutOfTime();
     // Tells of a result: the operands as read and the doubles shown.
+    // A grid's cell texts, row by row, in UTF-8.
+    static kelvo::TextGrid GridTexts(const CListCtrl* grid);
     void TellResult(kelvo::ResultCommand command, const std::vector<const CListCtrl*>& operands,
                     double** result, int rows, int cols, double determinant = 0,
                     const std::string& parameter = {});

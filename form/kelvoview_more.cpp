@@ -4,28 +4,13 @@
 #include "listctrledit.h"
 #include "numbertext.h"
 
-namespace {
-
-std::vector<std::vector<std::string>> texts(const CListCtrl* grid)
-{
-    std::vector<std::vector<std::string>> t(static_cast<size_t>(grid->GetItemCount()));
-    for (int i = 0; i < grid->GetItemCount(); ++i)
-        for (int j = 0; j < grid->GetColumnCount(); ++j)
-            t[static_cast<size_t>(i)].emplace_back(grid->GetItemTextUtf8(i, j));
-    return t;
-}
-
-} // namespace
-
 void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
 {
     CommitOpenEdits();
-    const MoreResult r =
-        ComputeMore(command, {texts(m_list1), texts(m_list2)}, m_nSelMatrix == Second ? 1 : 0,
-                    parameter.toStdString(), m_nDataType == Decimal);
-    const auto resultCommand = static_cast<kelvo::ResultCommand>(
-        static_cast<int>(kelvo::ResultCommand::Subtract) + static_cast<int>(command));
-    const bool two = kelvo::TwoOperands(resultCommand);
+    const MoreResult r = ComputeMore(command, {GridTexts(m_list1), GridTexts(m_list2)},
+                                     m_nSelMatrix == Second ? 1 : 0, parameter.toStdString(),
+                                     m_nDataType == Decimal);
+    const bool two = kelvo::TwoOperands(command);
     std::vector<const CListCtrl*> operands;
     if (two || m_nSelMatrix != Second)
         operands.push_back(m_list1);
@@ -44,7 +29,7 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
                    QMessageBox::Information);
         return;
     case MoreResult::Status::Number:
-        TellResult(resultCommand, operands, nullptr, 0, 0, r.number, used);
+        TellResult(command, operands, nullptr, 0, 0, r.number, used);
         MessageBox(QString::fromStdString(r.message), QStringLiteral("信息提示"),
                    QMessageBox::Information);
         return;
@@ -65,5 +50,5 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
                 i, j,
                 {QString::fromStdString(kelvo::ShortestText(values[size_t(i)][size_t(j)])),
                  QString::fromStdString(r.exact[size_t(i)][size_t(j)])});
-    TellResult(resultCommand, operands, buffer.data(), rows, cols, 0, used);
+    TellResult(command, operands, buffer.data(), rows, cols, 0, used);
 }

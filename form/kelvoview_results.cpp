@@ -61,19 +61,23 @@ void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& tex
     }
 }
 
+kelvo::TextGrid CkelvoView::GridTexts(const CListCtrl* grid)
+{
+    kelvo::TextGrid texts(static_cast<size_t>(grid->GetItemCount()));
+    for (int i = 0; i < grid->GetItemCount(); ++i)
+        for (int j = 0; j < grid->GetColumnCount(); ++j)
+            texts[static_cast<size_t>(i)].emplace_back(grid->GetItemTextUtf8(i, j));
+    return texts;
+}
+
 void CkelvoView::TellResult(kelvo::ResultCommand command,
                             const std::vector<const CListCtrl*>& operands, double** result,
                             int rows, int cols, double determinant, const std::string& parameter)
 {
     kelvo::ResultRecord record;
     record.command = command;
-    for (const CListCtrl* grid : operands) {
-        kelvo::TextGrid texts(static_cast<size_t>(grid->GetItemCount()));
-        for (int i = 0; i < grid->GetItemCount(); ++i)
-            for (int j = 0; j < grid->GetColumnCount(); ++j)
-                texts[static_cast<size_t>(i)].emplace_back(grid->GetItemTextUtf8(i, j));
-        record.operands.push_back(std::move(texts));
-    }
+    for (const CListCtrl* grid : operands)
+        record.operands.push_back(GridTexts(grid));
     for (int i = 0; result && i < rows; ++i) {
         record.shown.emplace_back();
         for (int j = 0; j < cols; ++j)

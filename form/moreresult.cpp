@@ -24,13 +24,7 @@ std::optional<Matrix> read(const Texts& grid)
     std::vector<std::vector<kelvo::DecimalNumber>> numbers;
     if (!kelvo::ReadDecimals(grid, numbers))
         return std::nullopt;
-    Matrix m;
-    for (const auto& row : numbers) {
-        m.emplace_back();
-        for (const kelvo::DecimalNumber& d : row)
-            m.back().push_back(kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent));
-    }
-    return m;
+    return kelvo::exact::FromDecimals(numbers);
 }
 
 MoreResult refused(const std::string& text)
@@ -89,12 +83,6 @@ std::string notSquare(const char* what)
 
 } // namespace
 
-const char* MoreCommandName(MoreCommand command)
-{
-    return kelvo::CommandName(static_cast<kelvo::ResultCommand>(
-        static_cast<int>(kelvo::ResultCommand::Subtract) + static_cast<int>(command)));
-}
-
 const char* ParameterName(MoreCommand command)
 {
     return command == MoreCommand::Scale ? "k" : command == MoreCommand::Power ? "n" : "";
@@ -103,7 +91,7 @@ const char* ParameterName(MoreCommand command)
 MoreResult ComputeMore(MoreCommand command, const std::vector<Texts>& operands, int selected,
                        const std::string& parameter, bool decimal)
 {
-    const bool two = command == MoreCommand::Subtract || command == MoreCommand::Solve;
+    const bool two = kelvo::TwoOperands(command);
     std::vector<Matrix> m;
     for (size_t k = 0; k < operands.size(); ++k) {
         if (!two && int(k) != selected)
@@ -191,6 +179,8 @@ MoreResult ComputeMore(MoreCommand command, const std::vector<Texts>& operands, 
         }
         return r;
     }
+    default: // not a command of 更多运算
+        break;
     }
     return {};
 }

@@ -4,21 +4,13 @@
 // (0.1 is 1/10) and each double the nearest to its exact value: the form's
 // side of them, which keeps GMP and FLINT out of every header of the form.
 
+#include "resultrecord.h"
+
 #include <string>
 #include <vector>
 
-enum class MoreCommand {
-    Subtract,
-    Scale,
-    Power,
-    Trace,
-    Rank,
-    Rref,
-    Solve,
-    NullSpace,
-    CharPoly,
-    Eigenvalues,
-};
+// The commands of 更多运算: ResultCommand::Subtract to Eigenvalues.
+using MoreCommand = kelvo::ResultCommand;
 
 struct MoreResult
 {
@@ -45,5 +37,3 @@ MoreResult ComputeMore(MoreCommand command,
 
 // The 参数 field's meaning for the command: "k", "n" or "" (not used).
 const char* ParameterName(MoreCommand command);
-// The command's button text.
-const char* MoreCommandName(MoreCommand command);

@@ -25,13 +25,7 @@ std::optional<Matrix> exactOperand(const TextGrid& grid)
     std::vector<std::vector<DecimalNumber>> numbers;
     if (!ReadDecimals(grid, numbers))
         return std::nullopt;
-    Matrix m;
-    for (const auto& row : numbers) {
-        m.emplace_back();
-        for (const DecimalNumber& d : row)
-            m.back().push_back(exact::FromDecimal(d.negative, d.digits, d.exponent));
-    }
-    return m;
+    return exact::FromDecimals(numbers);
 }
 
 std::optional<Matrix> exactResult(ResultCommand c, const std::vector<Matrix>& m,

@@ -113,11 +113,11 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
     more->addWidget(moreLabel, 0, 0, 1, 5);
     for (int c = 0; c < 10; ++c) {
-        const QString name = QString::fromUtf8(
-            kelvo::CommandName(kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c)));
+        const auto command = kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c);
+        const QString name = QString::fromUtf8(kelvo::CommandName(command));
         auto* action = new QAction(name, this);
         connect(action, &QAction::triggered, this,
-                [this, c] { emit moreCommand(c, m_parameter->text()); });
+                [this, command] { emit moreCommand(command, m_parameter->text()); });
         m_moreActions << action;
         auto* b = new QToolButton;
         b->setDefaultAction(action);

@@ -54,9 +54,9 @@ signals:
     void useAsOperand(int operand, const kelvo::TextGrid& cells);
     // A page is on show, after a result or a choice in the history.
     void pageShown();
-    // A button of 更多运算: command is its place in the row (0: 矩阵相减),
-    // parameter the 参数 field's text.
-    void moreCommand(int command, const QString& parameter);
+    // A command of 更多运算 (ResultCommand::Subtract to Eigenvalues), with
+    // the 参数 field's text.
+    void moreCommand(kelvo::ResultCommand command, const QString& parameter);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -112,9 +112,7 @@ void CMainFrame::addWorkingPanel()
     });
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
-    connect(m_panel, &CWorkingPanel::moreCommand, m_view, [this](int command, const QString& k) {
-        m_view->OnMoreCommand(static_cast<MoreCommand>(command), k);
-    });
+    connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);
     m_view->AddMoreToOperandMenus(m_panel->moreActions());
     connect(m_panel, &CWorkingPanel::useAsOperand, m_view,
             [this](int operand, const kelvo::TextGrid& cells) {
