@@ -126,10 +126,19 @@ void CMainFrame::panelToggled(bool open)
         return;
     const int gap = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     if (open) {
-        const int width = std::max(m_panel->sizeHint().width(), 360);
+        // As wide as it likes where the screen has room, else no wider than
+        // the room left (never under its least); the widened frame then
+        // moves left as far as it must to stay on its screen.
+        const QRect room = screen()->availableGeometry();
+        const int spare = room.width() - frameGeometry().width() - gap;
+        const int width = std::max(std::min(std::max(m_panel->sizeHint().width(), 360), spare),
+                                   m_panel->minimumSizeHint().width());
         m_panelRoom = width + gap;
         resize(this->width() + m_panelRoom, height());
         resizeDocks({m_panel}, {width}, Qt::Horizontal);
+        const int over = x() + frameGeometry().width() - (room.x() + room.width());
+        if (over > 0)
+            move(std::max(room.x(), x() - over), y());
         m_focusBeforePanel = QApplication::focusWidget();
         m_panel->setFocus(Qt::ShortcutFocusReason);
     } else {

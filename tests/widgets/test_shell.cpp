@@ -8,6 +8,7 @@
 #include "kelvoapp.h"
 #include "mainframe.h"
 #include "ribbonbar.h"
+#include "workingpanel.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -193,6 +194,29 @@ private slots:
     }
 
     // Qt's own texts speak the program's language, whatever the locale.
+    // A frame at the screen's right edge that F4 widens for the 计算过程
+    // panel moves left: nothing of it goes off the screen.
+    void panelKeepsTheFrameOnItsScreen()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const QRect room = frame->screen()->availableGeometry();
+        frame->move(room.x() + room.width() - frame->frameGeometry().width(), frame->y());
+        if (frame->workingPanel()->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(frame->workingPanel()->isVisible());
+        QTRY_VERIFY2(frame->x() + frame->frameGeometry().width() <= room.x() + room.width(),
+                     qPrintable(QString("frame %1+%2, screen %3")
+                                    .arg(frame->x())
+                                    .arg(frame->frameGeometry().width())
+                                    .arg(room.width())));
+        QVERIFY(frame->x() >= room.x());
+        QVERIFY(frame->view()->width() >= frame->view()->formSize().width());
+        app.ExitInstance();
+    }
+
     void qtTextsInChinese()
     {
         CkelvoApp app;
