@@ -3,6 +3,7 @@
 #include "workinghtml.h"
 #include "workingpanel.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
@@ -291,6 +292,23 @@ private slots:
             QCOMPARE(shown, names);
         }
         QVERIFY(!c.listResult->findChild<QMenu*>("moreMenu"));
+        // A screen reader finds the submenu's entries by name at every opening.
+        auto* more = c.list1->findChild<QMenu*>("moreMenu");
+        for (int opening = 1; opening <= 2; ++opening) {
+            QStringList read;
+            QTimer::singleShot(50, more, [&read] {
+                QWidget* menu = QApplication::activePopupWidget();
+                QAccessibleInterface* a =
+                    menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+                for (int i = 0; a && i < a->childCount(); ++i)
+                    read << (a->child(i) ? a->child(i)->text(QAccessible::Name) : "<null>");
+                if (menu)
+                    menu->close();
+            });
+            more->popup(c.list1->mapToGlobal(QPoint(5, 5)));
+            QTRY_VERIFY(!QApplication::activePopupWidget() && !read.isEmpty());
+            QCOMPARE(read, names);
+        }
         auto* parameter = panel->findChild<QLineEdit*>("parameter");
         QVERIFY(parameter);
         QCOMPARE(parameter->accessibleName(), "参数");
