@@ -61,6 +61,11 @@ public:
     // export; a ragged block of a few kilobytes could otherwise ask for
     // billions.
     static constexpr size_t kMaxPasteCells = 50'000'000;
+    // The widest block a paste takes: each column costs about 12 bytes
+    // whatever its cells (its width and its heading's section), so a line
+    // of millions of one-digit cells would take several times its text.
+    // Far wider than a spreadsheet's sheet.
+    static constexpr size_t kMaxPasteColumns = 1'000'000;
     // Values of m_nDataType and m_nSelMatrix.
     enum DataType : int { Integer = 1, Decimal = 2 };
     enum Operand : int { First = 1, Second = 2 };

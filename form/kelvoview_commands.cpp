@@ -324,7 +324,7 @@ void CkelvoView::OnBnClickedPaste()
 }
 
 // The block is measured first and refused, before anything is allocated for
-// it, when it would make more cells than a grid takes; then it is cut into
+// it, when it would make more cells or columns than a grid takes; then it is cut into
 // rows by the clipboard block rules, straight into a content built off to
 // the side that the grid takes whole at the end. A paste that takes a while
 // shows its progress and can be cancelled: the grid and the size fields then
@@ -340,13 +340,15 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
         return true;
     const std::string_view text(bytes);
     const kelvo::ClipboardBlockShape shape = kelvo::MeasureClipboardBlock(text);
-    if (shape.cells() > kMaxPasteCells || text.size() > std::numeric_limits<uint32_t>::max()) {
+    if (shape.cells() > kMaxPasteCells || shape.columns > kMaxPasteColumns ||
+        text.size() > std::numeric_limits<uint32_t>::max()) {
         MessageBox(QStringLiteral("要粘贴的表格有 %1 行 %2 列，共 %3 个单元格、%4 字节，"
-                                  "超过了上限（%5 个单元格、4 GiB 文本），没有粘贴。")
+                                  "超过了上限（%5 列、%6 个单元格、4 GiB 文本），没有粘贴。")
                        .arg(shape.rows)
                        .arg(shape.columns)
                        .arg(shape.cells())
                        .arg(text.size())
+                       .arg(kMaxPasteColumns)
                        .arg(kMaxPasteCells),
                    kErrorCaption, QMessageBox::Critical);
         return false;

@@ -58,8 +58,8 @@ void GridModel::Headings::reserve(size_t columns)
 
 size_t GridModel::Content::bytes() const
 {
-    return text.capacity() + ends.capacity() * sizeof(uint32_t) +
-           values.capacity() * sizeof(CellValue) + headings.size() * sizeof(int) + headings.bytes();
+    return text.capacity() + ends.bytes() + values.capacity() * sizeof(CellValue) +
+           headings.size() * sizeof(int) + headings.bytes();
 }
 
 GridModel::Content GridModel::Content::withRowsEmptied(const std::vector<bool>& marked) const
@@ -175,7 +175,7 @@ void GridModel::removeColumnAt(int index)
     const size_t columns = c.headings.size();
     if (c.rows > 0) {
         std::string text;
-        std::vector<uint32_t> ends;
+        kelvo::CellEnds ends;
         text.reserve(c.text.size());
         ends.reserve(static_cast<size_t>(c.rows) * (columns - 1));
         for (size_t cell = 0; cell < c.ends.size(); ++cell) {
@@ -203,7 +203,7 @@ void GridModel::insertColumnAt(int index, const QString& heading, int width)
     const size_t columns = c.headings.size();
     if (c.rows > 0) {
         // The new cells are empty: each ends where the cell before it does.
-        std::vector<uint32_t> ends;
+        kelvo::CellEnds ends;
         ends.reserve(static_cast<size_t>(c.rows) * (columns + 1));
         for (size_t r = 0; r < static_cast<size_t>(c.rows); ++r)
             for (size_t col = 0; col <= columns; ++col) {
@@ -228,7 +228,7 @@ void GridModel::insertRowAt(int index, const QString& firstCell)
         beginInsertRows({}, index, index);
     Content& c = m_content;
     const size_t first = static_cast<size_t>(index) * c.headings.size();
-    c.ends.insert(c.ends.begin() + first, c.headings.size(), c.begin(first));
+    c.ends.insert(first, c.headings.size(), c.begin(first));
     if (!c.values.empty())
         c.values.insert(c.values.begin() + static_cast<long>(first), c.headings.size(), {});
     ++c.rows;
@@ -247,8 +247,7 @@ void GridModel::store(int row, int column, std::string_view utf8)
     c.text.replace(b, e - b, utf8);
     if (!c.values.empty())
         c.values[cell] = {};
-    for (size_t i = cell; i < c.ends.size(); ++i)
-        c.ends[i] = static_cast<uint32_t>(c.ends[i] + delta);
+    c.ends.shift(cell, delta);
 }
 
 bool GridModel::setText(int row, int column, const QString& text)

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include "cellends.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +57,7 @@ public:
         std::vector<int> widths; // per column, in pixels; -1: none set
         int rows = 0;
         std::string text;
-        std::vector<uint32_t> ends;    // of cell (r, c) at r * columns + c
+        kelvo::CellEnds ends;          // of cell (r, c) at r * columns + c
         std::vector<CellValue> values; // empty, or one per cell like ends
 
         int columns() const { return static_cast<int>(headings.size()); }

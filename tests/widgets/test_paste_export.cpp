@@ -171,25 +171,52 @@ private slots:
         QVERIFY(unexpectedDialogs().isEmpty());
     }
 
-    // A block that would make more cells than a grid takes is refused before
-    // anything is built for it: one line of 9,999 tabs, then 100,000 empty
-    // lines (110 KB of text, a billion cells once padded).
+    // A block that would make more cells or columns than a grid takes is
+    // refused before anything is built for it, and nothing changes.
+    void giantBlockRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("size");
+        // 110 KB of text, a billion cells once padded.
+        QTest::newRow("ragged") << QString(9999, u'\t') + QString(100000, u'\n')
+                                << "100000 行 10000 列";
+        // 2 MB, each column costing more than its text.
+        QTest::newRow("too wide") << QString("1\t").repeated(1000000) + "1"
+                                  << "1 行 1000001 列";
+    }
+
     void giantBlockRefused()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, size);
         ViewFixture f;
         ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
         f.field(IDC_ROWS1)->setText("1");
         f.field(IDC_COLS1)->setText("2");
-        setClipboard(QString(9999, u'\t') + QString(100000, u'\n'));
+        setClipboard(text);
         f.click(IDC_PASTE);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].caption, "错误提示");
         QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
-        QVERIFY(f.boxes[0].text.contains("100000 行 10000 列"));
-        QVERIFY(f.boxes[0].text.contains("50000000"));
+        QVERIFY2(f.boxes[0].text.contains(size), qPrintable(f.boxes[0].text));
+        QVERIFY(f.boxes[0].text.contains("1000000 列、50000000 个单元格"));
         QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
+    }
+
+    // The widest block taken arrives whole.
+    void widestBlockPasted()
+    {
+        ViewFixture f;
+        setClipboard(QString("7\t").repeated(999999) + "8\n");
+        f.click(IDC_PASTE);
+        QVERIFY(f.boxes.empty());
+        const CListCtrlEdit* grid = state(f.view).m_list1;
+        QCOMPARE(grid->GetColumnCount(), 1000000);
+        QCOMPARE(grid->GetItemText(0, 999998), "7");
+        QCOMPARE(grid->GetItemText(0, 999999), "8");
+        QCOMPARE(f.field(IDC_COLS1)->text(), "1000000");
     }
 
     void pasteIntoOperandTwo()

@@ -112,12 +112,12 @@ private slots:
         ViewFixture f(options);
         f.show();
         CListCtrlEdit* one = state(f.view).m_list1;
-        // Blocks of 16 MiB of text (25 MiB as a grid): the steps that keep two
+        // Blocks of 24 MiB of text (30 MiB as a grid): the steps that keep two
         // of them fit the 64 MiB budget, three do not.
         const QString row = QString("1234567\t").repeated(127) + "1234567\n";
         QStringList blocks;
         for (QChar first : {u'a', u'b', u'c', u'd'}) {
-            QString block = first + row.repeated(16 * 1024);
+            QString block = first + row.repeated(24 * 1024);
             blocks << block;
         }
         for (const QString& block : blocks) {
