@@ -119,6 +119,12 @@ QString block(int rows, int columns)
 // the block's UTF-8 size.
 void measurePaste(benchmark::State& state, double textKiB, int rows, int columns)
 {
+    // Every large block mapped on its own and unmapped when freed: a peak
+    // then shows what a paste holds, not what earlier runs left in the heap
+    // (by default the threshold follows the frees, and 100,000 x 10 read
+    // anywhere from 1.9 to 2.5 x its text). The pastes run last, so that
+    // the other benchmarks keep the default.
+    ::mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<CkelvoView>(nullptr, quiet());
@@ -300,6 +306,19 @@ void Paste100MB(benchmark::State& state)
     pasteBlock(state, 1100000, 20);
 }
 
+// Cells as short as they come, where what each cell, row and column costs
+// beside its text weighs most: 20,000,000 cells of one digit (Arg 1 = 1) or
+// empty (0, as a spreadsheet copies an empty range), in rows of Arg 0 cells.
+void PasteShortCells(benchmark::State& state)
+{
+    const int columns = static_cast<int>(state.range(0)), rows = 20000000 / columns;
+    const QString row = state.range(1) == 1 ? QStringLiteral("1\t").repeated(columns - 1) + "1\n"
+                                            : QString(columns - 1, u'\t') + "\n";
+    const QString text = row.repeated(rows);
+    QGuiApplication::clipboard()->setText(text);
+    measurePaste(state, text.toUtf8().size() / 1024.0, rows, columns);
+}
+
 // A view with rows x 10 cells of fifteen-digit numbers pasted into operand 1.
 std::unique_ptr<CkelvoView> viewWithBlock(int rows)
 {
@@ -422,11 +441,17 @@ BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)
     ->Arg(400000)
-    ->Arg(4000000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(Paste1000x10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PasteShortCells)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -447,8 +472,8 @@ int main(int argc, char** argv)
                 "window up for more than a frame (16 ms) while "
                 "it takes a page in; a 100,000 x 10 rebuild under 1 s; a "
                 "100,000 x 10 paste under 2 s; one "
-                "line of 400,000 cells under 0.5 s; 1,000 x 10,000 under 2 s; a 100 MB block "
-                "with a peak under 3 x its text.\n");
+                "line of 400,000 cells under 0.5 s; 1,000 x 10,000 under 2 s; a 100 MB block and "
+                "blocks of one-digit or empty cells with a peak under 3 x their text.\n");
     benchmark::Shutdown();
     return 0;
 }

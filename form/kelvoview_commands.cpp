@@ -362,7 +362,8 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
     content.widths.assign(shape.columns, m_nColWidth);
     for (size_t i = 0; i < shape.columns; ++i)
         content.headings.push_back(QString::number(i + 1));
-    content.ends.reserve(shape.cells());
+    // The cells' text: the block less a tab or line end each.
+    content.ends.reserve(shape.cells(), text.size() - std::min(text.size(), shape.cells()));
     // The grid's text is the block's cells in order without their tabs and
     // line ends: each cell moves down within the block's own buffer, which
     // then becomes the grid's, so that the block is never held twice.

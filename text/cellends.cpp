@@ -2,18 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace kelvo {
-
-namespace {
-
-uint8_t WidthFor(uint32_t distance)
-{
-    return distance <= 0xFF ? 1 : distance <= 0xFFFF ? 2 : 4;
-}
-
-} // namespace
 
 void CellEnds::clear()
 {
@@ -24,49 +14,23 @@ void CellEnds::clear()
     m_size = 0;
 }
 
-void CellEnds::reserve(size_t cells)
+void CellEnds::reserve(size_t cells, size_t textBytes)
 {
     const size_t runs = (cells + kRun - 1) / kRun;
     m_base.reserve(runs);
     m_at.reserve(runs);
     m_width.reserve(runs);
-    m_bytes.reserve(cells);
+    const size_t run = cells == 0 ? 0 : textBytes / cells * kRun;
+    m_bytes.reserve(runs * kRun *
+                    WidthFor(static_cast<uint32_t>(std::min<size_t>(run, UINT32_MAX))));
 }
 
-uint32_t CellEnds::distance(size_t run, size_t index) const
+void CellEnds::startRun()
 {
-    const uint8_t* p = m_bytes.data() + m_at[run] + index * m_width[run];
-    switch (m_width[run]) {
-    case 1:
-        return *p;
-    case 2: {
-        uint16_t d;
-        std::memcpy(&d, p, sizeof d);
-        return d;
-    }
-    default: {
-        uint32_t d;
-        std::memcpy(&d, p, sizeof d);
-        return d;
-    }
-    }
-}
-
-void CellEnds::setDistance(size_t run, size_t index, uint32_t distance)
-{
-    uint8_t* p = m_bytes.data() + m_at[run] + index * m_width[run];
-    switch (m_width[run]) {
-    case 1:
-        *p = static_cast<uint8_t>(distance);
-        break;
-    case 2: {
-        const uint16_t d = static_cast<uint16_t>(distance);
-        std::memcpy(p, &d, sizeof d);
-        break;
-    }
-    default:
-        std::memcpy(p, &distance, sizeof distance);
-    }
+    m_base.push_back(m_size == 0 ? 0 : (*this)[m_size - 1]);
+    m_at.push_back(m_bytes.size());
+    m_width.push_back(1);
+    m_bytes.resize(m_bytes.size() + kRun);
 }
 
 void CellEnds::widen(size_t run, uint8_t width)
@@ -75,31 +39,14 @@ void CellEnds::widen(size_t run, uint8_t width)
     std::array<uint32_t, kRun> d{};
     for (size_t i = 0; i < count; ++i)
         d[i] = distance(run, i);
-    const size_t grow = count * (width - m_width[run]);
-    const auto end = m_bytes.begin() + static_cast<long>(m_at[run] + count * m_width[run]);
+    const size_t grow = kRun * (width - m_width[run]);
+    const auto end = m_bytes.begin() + static_cast<long>(m_at[run] + kRun * m_width[run]);
     m_bytes.insert(end, grow, 0);
     for (size_t r = run + 1; r < m_at.size(); ++r)
         m_at[r] += grow;
     m_width[run] = width;
     for (size_t i = 0; i < count; ++i)
         setDistance(run, i, d[i]);
-}
-
-void CellEnds::push_back(uint32_t end)
-{
-    const size_t index = m_size % kRun;
-    if (index == 0) {
-        m_base.push_back(m_size == 0 ? 0 : (*this)[m_size - 1]);
-        m_at.push_back(m_bytes.size());
-        m_width.push_back(1);
-    }
-    const size_t run = m_base.size() - 1;
-    const uint32_t d = end - m_base[run];
-    if (WidthFor(d) > m_width[run])
-        widen(run, WidthFor(d));
-    m_bytes.resize(m_bytes.size() + m_width[run]); // the last run ends the bytes
-    ++m_size;
-    setDistance(run, index, d);
 }
 
 void CellEnds::shift(size_t from, int64_t delta)
@@ -110,7 +57,7 @@ void CellEnds::shift(size_t from, int64_t delta)
     const size_t count = std::min(kRun, m_size - run * kRun);
     // Distances rise within a run: the last is the largest.
     const auto last = static_cast<uint32_t>(distance(run, count - 1) + delta);
-    if (WidthFor(last) > m_width[run])
+    if (last > Largest(m_width[run]))
         widen(run, WidthFor(last));
     for (size_t i = from % kRun; i < count; ++i)
         setDistance(run, i, static_cast<uint32_t>(distance(run, i) + delta));
@@ -127,7 +74,7 @@ void CellEnds::insert(size_t at, size_t count, uint32_t end)
         return;
     }
     CellEnds out;
-    out.reserve(m_size + count);
+    out.reserve(m_size + count, (*this)[m_size - 1]);
     for (size_t i = 0; i < at; ++i)
         out.push_back((*this)[i]);
     for (size_t i = 0; i < count; ++i)

@@ -101,7 +101,7 @@ TEST(CellEnds, ShortCellsCostAboutAByte)
     for (const Case c : {Case{0, 1.25}, Case{3, 1.25}, Case{15, 2.25}, Case{2000, 4.25}}) {
         kelvo::CellEnds ends;
         const size_t cells = 1000000;
-        ends.reserve(cells);
+        ends.reserve(cells, cells * c.cellSize);
         for (size_t i = 1; i <= cells; ++i)
             ends.push_back(static_cast<uint32_t>(i * c.cellSize));
         EXPECT_LE(double(ends.bytes()) / cells, c.mostBytesPerCell) << c.cellSize;
