@@ -209,10 +209,42 @@ std::string fromQt()
         return {};
     const QString text = clipboard->text();
     const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return QStringView(text).left(nul < 0 ? text.size() : nul).toUtf8().toStdString();
+    return ClipboardReader::ToUtf8(QStringView(text).left(nul < 0 ? text.size() : nul));
 }
 
 } // namespace
+
+std::string ClipboardReader::ToUtf8(QStringView text)
+{
+    size_t size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (!QChar::isSurrogate(c))
+            size += 3;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            size += 4, ++i;
+        else
+            size += 1; // a lone surrogate becomes '?', as Qt has it
+    }
+    std::string out;
+    out.reserve(size);
+    // In parts that never split a surrogate pair.
+    constexpr qsizetype kPart = 16384;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(kPart, text.size() - at);
+        if (at + n < text.size() && text[at + n - 1].isHighSurrogate() &&
+            text[at + n].isLowSurrogate())
+            --n;
+        const QByteArray part = text.mid(at, n).toUtf8();
+        out.append(part.constData(), static_cast<size_t>(part.size()));
+        at += n;
+    }
+    return out;
+}
 
 std::optional<std::string> ClipboardReader::Read(QWidget* window, int delay)
 {
@@ -246,12 +278,8 @@ std::optional<std::string> ClipboardReader::Read(QWidget* window, int delay)
     if (const size_t nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
     if (read->latin1)
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-            .toUtf8()
-            .toStdString();
+        return ToUtf8(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     if (!QUtf8StringView(text).isValidUtf8()) // as Qt reads it: bad bytes become U+FFFD
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-            .toUtf8()
-            .toStdString();
+        return ToUtf8(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 #include <optional>
 #include <string>
 
@@ -16,4 +18,7 @@ class ClipboardReader
 {
 public:
     static std::optional<std::string> Read(QWidget* window, int delay);
+    // As QString::toUtf8, straight into the string the paste then works in:
+    // a large text is never held twice in UTF-8.
+    static std::string ToUtf8(QStringView text);
 };

@@ -28,7 +28,7 @@ void CellEnds::reserve(size_t cells, size_t textBytes)
 void CellEnds::startRun()
 {
     m_base.push_back(m_size == 0 ? 0 : (*this)[m_size - 1]);
-    m_at.push_back(m_bytes.size());
+    m_at.push_back(static_cast<uint32_t>(m_bytes.size() / kRun));
     m_width.push_back(1);
     m_bytes.resize(m_bytes.size() + kRun);
 }
@@ -39,9 +39,9 @@ void CellEnds::widen(size_t run, uint8_t width)
     std::array<uint32_t, kRun> d{};
     for (size_t i = 0; i < count; ++i)
         d[i] = distance(run, i);
-    const size_t grow = kRun * (width - m_width[run]);
-    const auto end = m_bytes.begin() + static_cast<long>(m_at[run] + kRun * m_width[run]);
-    m_bytes.insert(end, grow, 0);
+    const uint32_t grow = width - m_width[run]; // in kRun bytes
+    const auto end = m_bytes.begin() + static_cast<long>((size_t(m_at[run]) + m_width[run]) * kRun);
+    m_bytes.insert(end, grow * kRun, 0);
     for (size_t r = run + 1; r < m_at.size(); ++r)
         m_at[r] += grow;
     m_width[run] = width;
@@ -86,7 +86,7 @@ void CellEnds::insert(size_t at, size_t count, uint32_t end)
 
 size_t CellEnds::bytes() const
 {
-    return m_base.capacity() * sizeof(uint32_t) + m_at.capacity() * sizeof(size_t) +
+    return m_base.capacity() * sizeof(uint32_t) + m_at.capacity() * sizeof(uint32_t) +
            m_width.capacity() + m_bytes.capacity();
 }
 

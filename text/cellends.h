@@ -59,7 +59,7 @@ private:
     }
     uint32_t distance(size_t run, size_t index) const
     {
-        const uint8_t* p = m_bytes.data() + m_at[run];
+        const uint8_t* p = m_bytes.data() + size_t(m_at[run]) * kRun;
         switch (m_width[run]) {
         case 1:
             return p[index];
@@ -77,7 +77,7 @@ private:
     }
     void setDistance(size_t run, size_t index, uint32_t distance)
     {
-        uint8_t* p = m_bytes.data() + m_at[run];
+        uint8_t* p = m_bytes.data() + size_t(m_at[run]) * kRun;
         switch (m_width[run]) {
         case 1:
             p[index] = static_cast<uint8_t>(distance);
@@ -98,7 +98,7 @@ private:
 
     // Every run has room for kRun distances, the last one too.
     std::vector<uint32_t> m_base; // per run: where its first cell begins
-    std::vector<size_t> m_at;     // per run: where its distances start in m_bytes
+    std::vector<uint32_t> m_at;   // per run: where its distances start, in kRun bytes
     std::vector<uint8_t> m_width; // per run: 1, 2 or 4
     std::vector<uint8_t> m_bytes;
     size_t m_size = 0;

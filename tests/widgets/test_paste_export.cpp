@@ -1,3 +1,4 @@
+#include "clipboardreader.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -40,6 +41,39 @@ class PasteExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The clipboard's text goes to UTF-8 in parts: the same bytes as Qt's
+    // own conversion, surrogate pairs across the parts' edges and lone
+    // surrogates included.
+    void clipboardTextInUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair
+        const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("1\t2\r\n3");
+        QTest::newRow("chinese") << QStringLiteral("矩阵\t٣\té");
+        for (int at : {16382, 16383, 16384, 32767})
+            QTest::newRow(qPrintable(QStringLiteral("pair at %1").arg(at)))
+                << QString(at, u'7') + emoji + "8";
+        QTest::newRow("lone high at a part's end") << QString(16383, u'7') + high + "8";
+        QTest::newRow("lone high last") << QStringLiteral("7") + high;
+        QTest::newRow("lone low first") << low + QStringLiteral("7");
+        QString mixed;
+        for (int i = 0; i < 50000; ++i)
+            mixed += i % 7 == 0 ? emoji : i % 5 == 0 ? QStringLiteral("值") : QStringLiteral("9");
+        QTest::newRow("mixed") << mixed;
+    }
+
+    void clipboardTextInUtf8()
+    {
+        QFETCH(QString, text);
+        const std::string utf8 = ClipboardReader::ToUtf8(text);
+        QCOMPARE(QByteArray::fromStdString(utf8), text.toUtf8());
+        // Its size was known up front: never grown, never held twice.
+        QVERIFY2(utf8.capacity() <= std::max<size_t>(utf8.size(), 15),
+                 qPrintable(QString::number(utf8.capacity())));
+    }
+
     void paste_data()
     {
         QTest::addColumn<QString>("clipboard");
