@@ -69,7 +69,7 @@ GridModel::Content GridModel::Content::withRowsEmptied(const std::vector<bool>& 
     out.widths = widths;
     out.rows = rows;
     out.text.reserve(text.size());
-    out.ends.reserve(ends.size());
+    out.ends.reserve(ends.size(), text.size());
     const size_t n = static_cast<size_t>(columns());
     for (size_t r = 0; n > 0 && r < static_cast<size_t>(rows); ++r) {
         const size_t first = r * n;
@@ -177,7 +177,7 @@ void GridModel::removeColumnAt(int index)
         std::string text;
         kelvo::CellEnds ends;
         text.reserve(c.text.size());
-        ends.reserve(static_cast<size_t>(c.rows) * (columns - 1));
+        ends.reserve(static_cast<size_t>(c.rows) * (columns - 1), c.text.size());
         for (size_t cell = 0; cell < c.ends.size(); ++cell) {
             if (cell % columns == static_cast<size_t>(index))
                 continue;
@@ -204,7 +204,7 @@ void GridModel::insertColumnAt(int index, const QString& heading, int width)
     if (c.rows > 0) {
         // The new cells are empty: each ends where the cell before it does.
         kelvo::CellEnds ends;
-        ends.reserve(static_cast<size_t>(c.rows) * (columns + 1));
+        ends.reserve(static_cast<size_t>(c.rows) * (columns + 1), c.text.size());
         for (size_t r = 0; r < static_cast<size_t>(c.rows); ++r)
             for (size_t col = 0; col <= columns; ++col) {
                 if (col == static_cast<size_t>(index))

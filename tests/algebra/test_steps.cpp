@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -163,8 +164,36 @@ TEST(Steps, Describe)
     EXPECT_EQ(kelvo::exact::Describe({Op::Kind::Scale, 1, 1, mpq_class(1, 3)}), "第 2 行乘以 1/3");
 }
 
-// A LaTeX matrix read back: rows at \\, cells at &, each an integer or
-// [-]\frac{p}{q}.
+// A cell of a LaTeX matrix: [-]digits or [-]\frac{digits}{digits}.
+std::optional<mpq_class> readLatexCell(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    mpq_class q;
+    const std::string_view frac = "\\frac{";
+    if (text.substr(0, frac.size()) == frac) {
+        const size_t close = text.find("}{"), last = text.size() - 1;
+        if (close == std::string_view::npos || text[last] != '}')
+            return std::nullopt;
+        const std::string_view p = text.substr(frac.size(), close - frac.size());
+        const std::string_view r = text.substr(close + 2, last - close - 2);
+        if (!digits(p) || !digits(r))
+            return std::nullopt;
+        q = mpq_class(mpz_class(std::string(p)), mpz_class(std::string(r)));
+    } else if (digits(text)) {
+        q = mpq_class(mpz_class(std::string(text)));
+    } else {
+        return std::nullopt;
+    }
+    q.canonicalize();
+    return negative ? mpq_class(-q) : q;
+}
+
+// A LaTeX matrix read back: rows at \\, cells at &.
 Matrix readLatex(const std::string& latex)
 {
     const std::string begin = "\\begin{bmatrix} ", end = " \\end{bmatrix}";
@@ -172,7 +201,6 @@ Matrix readLatex(const std::string& latex)
     EXPECT_EQ(latex.substr(latex.size() - end.size()), end) << latex;
     std::string body = latex.substr(begin.size(), latex.size() - begin.size() - end.size());
     Matrix m;
-    const std::regex cell(R"(^(-?)(?:\\frac\{(\d+)\}\{(\d+)\}|(\d+))$)");
     size_t start = 0;
     for (;;) {
         const size_t stop = body.find(" \\\\ ", start);
@@ -183,13 +211,9 @@ Matrix readLatex(const std::string& latex)
         while (std::getline(cells, text, '&')) {
             text.erase(0, text.find_first_not_of(' '));
             text.erase(text.find_last_not_of(' ') + 1);
-            std::smatch match;
-            EXPECT_TRUE(std::regex_match(text, match, cell)) << text;
-            mpq_class q = match[4].matched
-                              ? mpq_class(mpz_class(match[4].str()))
-                              : mpq_class(mpz_class(match[2].str()), mpz_class(match[3].str()));
-            q.canonicalize();
-            m.back().push_back(match[1].length() ? -q : q);
+            const std::optional<mpq_class> q = readLatexCell(text);
+            EXPECT_TRUE(q.has_value()) << text;
+            m.back().push_back(q.value_or(mpq_class()));
         }
         if (stop == std::string::npos)
             break;
