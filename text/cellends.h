@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kelvo {
@@ -15,6 +16,22 @@ namespace kelvo {
 class CellEnds
 {
 public:
+    CellEnds() = default;
+    CellEnds(const CellEnds&) = default;
+    CellEnds& operator=(const CellEnds&) = default;
+    // What is moved from is left empty, its size too.
+    CellEnds(CellEnds&& other) noexcept { *this = std::move(other); }
+    CellEnds& operator=(CellEnds&& other) noexcept
+    {
+        m_base = std::move(other.m_base);
+        m_at = std::move(other.m_at);
+        m_width = std::move(other.m_width);
+        m_bytes = std::move(other.m_bytes);
+        m_size = std::exchange(other.m_size, 0);
+        other.clear();
+        return *this;
+    }
+
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     void clear();

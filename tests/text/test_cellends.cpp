@@ -79,6 +79,25 @@ TEST(CellEnds, ShiftsAtTheEdgesOfARun)
     ExpectSame(ends, model, 200);
 }
 
+// A step of the undo history that lets its grid go moves it out: what is
+// left must be an empty list, not one that claims cells it no longer has.
+TEST(CellEnds, MovedFromIsEmpty)
+{
+    kelvo::CellEnds ends;
+    for (uint32_t i = 1; i <= 100; ++i)
+        ends.push_back(i * 3);
+    kelvo::CellEnds taken = std::move(ends);
+    EXPECT_EQ(taken.size(), 100u);
+    EXPECT_EQ(taken[99], 300u);
+    EXPECT_TRUE(ends.empty()); // NOLINT(bugprone-use-after-move)
+    ends.push_back(5);
+    EXPECT_EQ(ends[0], 5u);
+    kelvo::CellEnds other;
+    other = std::move(taken);
+    EXPECT_EQ(other[99], 300u);
+    EXPECT_EQ(taken.size(), 0u); // NOLINT(bugprone-use-after-move)
+}
+
 TEST(CellEnds, ReachesFourGiB)
 {
     kelvo::CellEnds ends;
