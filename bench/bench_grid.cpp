@@ -449,6 +449,7 @@ BENCHMARK(Paste100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PasteShortCells)
     ->Args({10, 1})
     ->Args({10, 0})
+    ->Args({2, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
