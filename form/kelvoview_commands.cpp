@@ -326,9 +326,9 @@ void CkelvoView::OnBnClickedPaste()
 // The block is measured first and refused, before anything is allocated for
 // it, when it would make more cells or columns than a grid takes; then it is
 // cut into rows by the clipboard block rules, straight into a content built
-// off to the side that the grid takes whole at the end. A paste that takes a while
-// shows its progress and can be cancelled: the grid and the size fields then
-// stay as they were. False when refused or cancelled.
+// off to the side that the grid takes whole at the end. A paste that takes a
+// while shows its progress and can be cancelled: the grid and the size
+// fields then stay as they were. False when refused or cancelled.
 bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
 {
     std::optional<std::string> read = ClipboardReader::Read(this, m_options.progressDelay);

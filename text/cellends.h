@@ -27,7 +27,7 @@ public:
         m_at = std::move(other.m_at);
         m_width = std::move(other.m_width);
         m_bytes = std::move(other.m_bytes);
-        m_size = std::exchange(other.m_size, 0);
+        m_size = other.m_size;
         other.clear();
         return *this;
     }
