@@ -7,6 +7,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -28,6 +29,29 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_end;
+};
+
+// Thrown by long exact work that was asked to stop.
+struct Stopped
+{
+};
+
+// Asks long exact work to give up, from another thread (取消, a newer
+// command, the window closing): the loops that can run long look at it
+// between their steps.
+class StopToken
+{
+public:
+    void request() { m_stop.store(true, std::memory_order_relaxed); }
+    bool requested() const { return m_stop.load(std::memory_order_relaxed); }
+    void check() const
+    {
+        if (requested())
+            throw Stopped{};
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
 };
 
 // (negative ? -1 : 1) * digits * 10^exponent.

@@ -1,30 +1,24 @@
 #include "moreops.h"
 
+#include "algebraic.h"
 #include "flintmatrix.h"
 
 #include <acb.h>
-#include <arb_fmpz_poly.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpq_poly.h>
 #include <flint/fmpz_poly.h>
+#include <flint/fmpz_mat.h>
 #include <flint/fmpz_poly_factor.h>
 #include <mpfr.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace kelvo::exact {
 
 namespace {
-
-Matrix identity(size_t n)
-{
-    Matrix m(n, std::vector<mpq_class>(n));
-    for (size_t i = 0; i < n; ++i)
-        m[i][i] = 1;
-    return m;
-}
 
 // A double's exponent range in MPFR's terms for the time of one rounding.
 class DoubleRange
@@ -45,11 +39,101 @@ private:
     mpfr_exp_t m_emin, m_emax;
 };
 
-// x rounded to nearest, or nothing where the enclosure's ends round apart.
-std::optional<double> decided(const arb_t x)
+// FLINT's and Calcium's values with their lifetimes.
+struct Integer
 {
-    if (arb_is_exact(x))
-        return arf_get_d(arb_midref(x), ARF_RND_NEAR);
+    Integer() { fmpz_init(z); }
+    Integer(const Integer&) = delete;
+    Integer& operator=(const Integer&) = delete;
+    ~Integer() { fmpz_clear(z); }
+    fmpz_t z;
+};
+
+struct IntMatrix
+{
+    explicit IntMatrix(long n) { fmpz_mat_init(m, n, n); }
+    IntMatrix(const IntMatrix&) = delete;
+    IntMatrix& operator=(const IntMatrix&) = delete;
+    ~IntMatrix() { fmpz_mat_clear(m); }
+    fmpz_mat_t m;
+};
+
+struct IntPoly
+{
+    IntPoly() { fmpz_poly_init(p); }
+    IntPoly(const IntPoly&) = delete;
+    IntPoly& operator=(const IntPoly&) = delete;
+    ~IntPoly() { fmpz_poly_clear(p); }
+    fmpz_poly_t p;
+};
+
+struct Ball
+{
+    Ball() { arb_init(x); }
+    Ball(const Ball&) = delete;
+    Ball& operator=(const Ball&) = delete;
+    ~Ball() { arb_clear(x); }
+    arb_t x;
+};
+
+// Calcium's roots of a polynomial with their lifetime.
+struct Roots
+{
+    explicit Roots(const fmpz_poly_t poly) : r(kelvo_roots_of(poly)) {}
+    Roots(const Roots&) = delete;
+    Roots& operator=(const Roots&) = delete;
+    ~Roots() { kelvo_roots_free(r); }
+    kelvo_roots* r;
+};
+
+mpq_class toMpq(const fmpq_t q)
+{
+    mpq_class out;
+    fmpq_get_mpq(out.get_mpq_t(), q);
+    return out;
+}
+
+// The midpoint of an exact ball.
+mpq_class toMpqArb(const arb_t x)
+{
+    fmpq_t q;
+    fmpq_init(q);
+    arf_get_fmpq(q, arb_midref(x));
+    const mpq_class out = toMpq(q);
+    fmpq_clear(q);
+    return out;
+}
+
+// 10^e exactly.
+mpq_class powerOfTen(long e)
+{
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(e < 0 ? -e : e));
+    return e < 0 ? mpq_class(1, p) : mpq_class(p);
+}
+
+// What the enclosure x says of its nearest double: the double where both
+// ends round to it (and it is not a zero the enclosure straddles), else
+// the one rational value between that keeps it undecided (a halfway point
+// between two neighbouring doubles, or 0), if there is one.
+struct Reading
+{
+    std::optional<double> value;
+    std::optional<mpq_class> candidate;
+};
+
+Reading read(const arb_t x)
+{
+    Reading r;
+    if (arb_is_exact(x) || arb_is_zero(x)) {
+        if (arb_is_zero(x))
+            r.value = 0.0;
+        return r; // an exact dyadic value: left to the exact rounding
+    }
+    if (arb_contains_zero(x)) {
+        r.candidate = mpq_class(0);
+        return r;
+    }
     arf_t lo, hi;
     arf_init(lo);
     arf_init(hi);
@@ -58,9 +142,87 @@ std::optional<double> decided(const arb_t x)
     const double a = arf_get_d(lo, ARF_RND_NEAR), b = arf_get_d(hi, ARF_RND_NEAR);
     arf_clear(lo);
     arf_clear(hi);
-    if (a != b)
-        return std::nullopt;
-    return a;
+    if (a == b)
+        r.value = a;
+    else if (std::isfinite(a) && std::isfinite(b) && std::nextafter(a, b) == b)
+        r.candidate = (mpq_class(a) + mpq_class(b)) / 2;
+    return r;
+}
+
+bool partIs(const Roots& roots, long k, bool imaginary, const mpq_class& t)
+{
+    fmpq_t q;
+    fmpq_init(q);
+    fmpq_set_mpq(q, t.get_mpq_t());
+    const bool same = kelvo_root_part_is(roots.r, k, imaginary, q) != 0;
+    fmpq_clear(q);
+    return same;
+}
+
+// The nearest double to the real or imaginary part of shift + x 10^-e, for
+// root x (the shift counts for the real part only): refined from Calcium's
+// enclosures until they decide it, or decided exactly where the enclosure
+// keeps straddling a rational value that the part turns out to be.
+double nearestPart(const Roots& roots, long k, bool imaginary, const mpq_class& shift, long e,
+                   const StopToken* stop)
+{
+    if (imaginary && kelvo_root_is_real(roots.r, k))
+        return 0.0;
+    const mpq_class offset = imaginary ? mpq_class(0) : shift;
+    const mpq_class scale = powerOfTen(e);
+    std::vector<mpq_class> tried;
+    Ball part, ten, start;
+    fmpq_t q;
+    fmpq_init(q);
+    fmpq_set_mpq(q, offset.get_mpq_t());
+    for (long prec = 64;; prec = prec < (1L << 24) ? 2 * prec : prec) {
+        if (stop && stop->requested()) {
+            fmpq_clear(q);
+            throw Stopped{};
+        }
+        kelvo_root_part(part.x, roots.r, k, imaginary, prec);
+        if (e != 0) {
+            arb_ui_pow_ui(ten.x, 10, static_cast<unsigned long>(e < 0 ? -e : e), prec + 64);
+            if (e > 0)
+                arb_div(part.x, part.x, ten.x, prec + 64);
+            else
+                arb_mul(part.x, part.x, ten.x, prec + 64);
+        }
+        if (offset != 0) {
+            arb_set_fmpq(start.x, q, prec + 64);
+            arb_add(part.x, part.x, start.x, prec + 64);
+        }
+        const Reading r = read(part.x);
+        if (r.value) {
+            fmpq_clear(q);
+            return *r.value;
+        }
+        std::optional<mpq_class> exact;
+        if (r.candidate && std::find(tried.begin(), tried.end(), *r.candidate) == tried.end()) {
+            tried.push_back(*r.candidate);
+            if (partIs(roots, k, imaginary, (*r.candidate - offset) * scale))
+                exact = *r.candidate;
+        } else if (!r.candidate && arb_is_exact(part.x)) { // an exact dyadic value
+            exact = toMpqArb(part.x);
+        }
+        if (exact) {
+            fmpq_clear(q);
+            return Nearest(*exact);
+        }
+    }
+}
+
+// The decimal exponent that brings the largest entry near 1: the roots are
+// isolated on the matrix times 10^e, and divided by 10^e after.
+long scaleExponent(const Matrix& a)
+{
+    long largest = LONG_MIN;
+    for (const auto& row : a)
+        for (const mpq_class& q : row)
+            if (q != 0)
+                largest = std::max(largest, long(mpz_sizeinbase(q.get_num_mpz_t(), 10)) -
+                                                long(mpz_sizeinbase(q.get_den_mpz_t(), 10)));
+    return largest == LONG_MIN ? 0 : -largest;
 }
 
 } // namespace
@@ -100,28 +262,46 @@ Matrix Scaled(const mpq_class& k, const Matrix& a)
     return out;
 }
 
-std::optional<Matrix> Power(const Matrix& a, long n)
+std::optional<Matrix> Power(const Matrix& a, long n, const StopToken* stop)
 {
     const long size = long(a.size());
-    FlintMatrix base(a), result(identity(a.size())), scratch(size, size);
+    FlintMatrix base(a);
     if (n < 0) {
-        if (!fmpq_mat_inv(scratch.m, base.m))
+        FlintMatrix inverse(size, size);
+        if (!fmpq_mat_inv(inverse.m, base.m))
             return std::nullopt;
-        fmpq_mat_swap(base.m, scratch.m);
-        n = -n;
+        fmpq_mat_swap(base.m, inverse.m);
     }
-    // By squaring: about 2 log2(n) products.
-    for (; n > 0; n >>= 1) {
-        if (n & 1) {
-            fmpq_mat_mul(scratch.m, result.m, base.m);
-            fmpq_mat_swap(result.m, scratch.m);
+    const unsigned long times = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    // base = N / d: the power is N^times / d^times, over the integers.
+    IntMatrix power(size), square(size), scratch(size);
+    Integer d, dn;
+    fmpq_mat_get_fmpz_mat_matwise(square.m, d.z, base.m);
+    fmpz_mat_one(power.m);
+    for (unsigned long e = times; e > 0; e >>= 1) {
+        if (stop)
+            stop->check();
+        if (e & 1) {
+            fmpz_mat_mul(scratch.m, power.m, square.m);
+            fmpz_mat_swap(power.m, scratch.m);
         }
-        if (n > 1) {
-            fmpq_mat_mul(scratch.m, base.m, base.m);
-            fmpq_mat_swap(base.m, scratch.m);
+        if (e > 1) {
+            fmpz_mat_mul(scratch.m, square.m, square.m);
+            fmpz_mat_swap(square.m, scratch.m);
         }
     }
-    return result.get();
+    fmpz_pow_ui(dn.z, d.z, times);
+    mpz_class den;
+    fmpz_get_mpz(den.get_mpz_t(), dn.z);
+    Matrix out(static_cast<size_t>(size), std::vector<mpq_class>(static_cast<size_t>(size)));
+    for (long i = 0; i < size; ++i)
+        for (long j = 0; j < size; ++j) {
+            mpq_class& q = out[size_t(i)][size_t(j)];
+            fmpz_get_mpz(q.get_num_mpz_t(), fmpz_mat_entry(power.m, i, j));
+            mpz_set(q.get_den_mpz_t(), den.get_mpz_t());
+            q.canonicalize();
+        }
+    return out;
 }
 
 mpq_class Trace(const Matrix& a)
@@ -247,68 +427,79 @@ std::vector<Factor> Factorise(const std::vector<mpq_class>& monic)
     return out;
 }
 
-std::vector<Eigenvalue> Eigenvalues(const Matrix& a)
+// f(alpha λ + beta) / alpha^degree, coefficients highest power first: a
+// factor in μ = alpha λ + beta as one in λ, monic still.
+std::vector<mpq_class> substitute(const std::vector<mpq_class>& f, const mpq_class& alpha,
+                                  const mpq_class& beta)
 {
-    const std::vector<Factor> factors = Factorise(CharacteristicPolynomial(a));
-    std::vector<Eigenvalue> out;
-    for (size_t f = 0; f < factors.size(); ++f) {
-        const std::vector<mpq_class>& c = factors[f].coefficients;
+    std::vector<mpq_class> out{0};
+    for (const mpq_class& c : f) {
+        std::vector<mpq_class> next(out.size() + 1);
+        for (size_t j = 0; j < out.size(); ++j) {
+            next[j] += alpha * out[j];
+            next[j + 1] += beta * out[j];
+        }
+        next.back() += c;
+        out = next;
+    }
+    out.erase(out.begin()); // the leading 0 the first step made
+    mpq_class lead = out.front();
+    for (mpq_class& c : out)
+        c /= lead;
+    return out;
+}
+
+Spectrum Eigen(const Matrix& a, const StopToken* stop)
+{
+    // λ = s + μ 10^-e: centred on the mean eigenvalue (the trace over n),
+    // then scaled, the roots μ are isolated on a polynomial of ordinary
+    // size; an eigenvalue cluster far from 0, or tiny entries, would
+    // otherwise take seconds.
+    const size_t n = a.size();
+    const mpq_class shift = n ? Trace(a) / mpq_class(long(n)) : mpq_class(0);
+    Matrix centred = a;
+    for (size_t i = 0; i < n; ++i)
+        centred[i][i] -= shift;
+    const long e = scaleExponent(centred);
+    const mpq_class up = powerOfTen(e), down = powerOfTen(-e);
+    const std::vector<Factor> scaled = Factorise(CharacteristicPolynomial(Scaled(up, centred)));
+    Spectrum s;
+    for (size_t f = 0; f < scaled.size(); ++f) {
+        if (stop)
+            stop->check();
+        s.factors.push_back({substitute(scaled[f].coefficients, up, -up * shift),
+                             scaled[f].multiplicity});
+        const std::vector<mpq_class>& c = scaled[f].coefficients;
         const long degree = long(c.size()) - 1;
         std::vector<Eigenvalue> roots;
         if (degree == 1) {
-            const mpq_class root = -c[1]; // monic
-            roots.push_back({Nearest(root), 0, f, root});
+            const mpq_class root = shift - c[1] * down; // monic
+            roots.push_back({Nearest(root), 0, f, 0, root});
         } else if (degree > 1) {
-            // Integer coefficients of the same roots; irreducible, so
-            // squarefree, as root isolation needs.
-            mpz_class scale = 1;
+            // Integer coefficients of the same roots; irreducible.
+            mpz_class common = 1;
             for (const mpq_class& q : c)
-                mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), q.get_den_mpz_t());
-            fmpz_poly_t z;
-            fmpz_poly_init(z);
+                mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q.get_den_mpz_t());
+            IntPoly z;
             for (long k = 0; k <= degree; ++k) {
-                const mpq_class v = c[size_t(degree - k)] * scale;
-                fmpz_t e;
-                fmpz_init(e);
-                fmpz_set_mpz(e, v.get_num_mpz_t());
-                fmpz_poly_set_coeff_fmpz(z, k, e);
-                fmpz_clear(e);
+                const mpq_class v = c[size_t(degree - k)] * common;
+                Integer coefficient;
+                fmpz_set_mpz(coefficient.z, v.get_num_mpz_t());
+                fmpz_poly_set_coeff_fmpz(z.p, k, coefficient.z);
             }
-            acb_ptr r = _acb_vec_init(degree);
-            // Refined until every part's enclosure rounds to one double.
-            for (long prec = 128;; prec *= 2) {
-                arb_fmpz_poly_complex_roots(r, z, 0, prec);
-                std::vector<Eigenvalue> got;
-                bool all = true;
-                for (long k = 0; k < degree && all; ++k) {
-                    const std::optional<double> re = decided(acb_realref(r + k));
-                    const std::optional<double> im = decided(acb_imagref(r + k));
-                    all = re && im;
-                    if (all)
-                        got.push_back({*re, *im, f, std::nullopt});
-                }
-                if (all || prec >= 1 << 16) {
-                    if (!all) { // never seen: the midpoints, within an ulp
-                        got.clear();
-                        for (long k = 0; k < degree; ++k)
-                            got.push_back({arf_get_d(arb_midref(acb_realref(r + k)), ARF_RND_NEAR),
-                                           arf_get_d(arb_midref(acb_imagref(r + k)), ARF_RND_NEAR),
-                                           f, std::nullopt});
-                    }
-                    roots = std::move(got);
-                    break;
-                }
-            }
-            _acb_vec_clear(r, degree);
-            fmpz_poly_clear(z);
+            const Roots r(z.p);
+            for (long k = 0; k < degree; ++k)
+                roots.push_back({nearestPart(r, k, false, shift, e, stop),
+                                 nearestPart(r, k, true, shift, e, stop), f, size_t(k),
+                                 std::nullopt});
         }
-        for (int m = 0; m < factors[f].multiplicity; ++m)
-            out.insert(out.end(), roots.begin(), roots.end());
+        for (int m = 0; m < scaled[f].multiplicity; ++m)
+            s.values.insert(s.values.end(), roots.begin(), roots.end());
     }
-    std::sort(out.begin(), out.end(), [](const Eigenvalue& x, const Eigenvalue& y) {
+    std::sort(s.values.begin(), s.values.end(), [](const Eigenvalue& x, const Eigenvalue& y) {
         return x.re != y.re ? x.re < y.re : x.im < y.im;
     });
-    return out;
+    return s;
 }
 
 } // namespace kelvo::exact

@@ -24,8 +24,9 @@ double Nearest(const mpq_class& q);
 Matrix Difference(const Matrix& a, const Matrix& b);
 Matrix Scaled(const mpq_class& k, const Matrix& a);
 // A^n for a square A; n = 0 gives I, n < 0 the inverse's power; nothing for
-// a singular A with n < 0.
-std::optional<Matrix> Power(const Matrix& a, long n);
+// a singular A with n < 0. Worked over the integers with one common
+// denominator; stop is looked at between the products.
+std::optional<Matrix> Power(const Matrix& a, long n, const StopToken* stop = nullptr);
 mpq_class Trace(const Matrix& a);
 long Rank(const Matrix& a);
 
@@ -65,15 +66,26 @@ struct Factor
 std::vector<Factor> Factorise(const std::vector<mpq_class>& monic);
 
 // The n eigenvalues, repeated by multiplicity, sorted by real part and then
-// imaginary part, each part the nearest double to the exact value (decided
-// by a certified enclosure refined until it does).
+// imaginary part, each part the nearest double to its exact value, ties to
+// even, +0 for an exact zero: a part is refined from a certified enclosure
+// until its double is decided, and decided exactly where it turns out to be
+// rational (a tie or a zero can be no other way). The matrix is scaled by a
+// power of ten first where its entries are far from 1, so that the roots
+// are isolated on a polynomial of ordinary size.
 struct Eigenvalue
 {
     double re = 0;
     double im = 0;
     size_t factor = 0;              // which of Factorise()'s factors it is a root of
+    size_t root = 0;                // which of that factor's roots (each listed once per multiplicity)
     std::optional<mpq_class> exact; // where it is rational
 };
-std::vector<Eigenvalue> Eigenvalues(const Matrix& a);
+struct Spectrum
+{
+    std::vector<Factor> factors;     // of det(λI − A), as Eigenvalue::factor counts them
+    std::vector<Eigenvalue> values;  // sorted
+};
+Spectrum Eigen(const Matrix& a, const StopToken* stop = nullptr);
+inline std::vector<Eigenvalue> Eigenvalues(const Matrix& a) { return Eigen(a).values; }
 
 } // namespace kelvo::exact

@@ -331,13 +331,12 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
         break;
     }
     case ResultCommand::Eigenvalues: {
-        const std::vector<exact::Factor> factors =
-            exact::Factorise(exact::CharacteristicPolynomial(a));
-        const std::vector<exact::Eigenvalue> values = exact::Eigenvalues(a);
+        const exact::Spectrum spectrum = exact::Eigen(a);
+        const std::vector<exact::Factor>& factors = spectrum.factors;
         html += "<h4>特征值</h4><ul>";
         // The factors in the order of their smallest eigenvalue.
         std::vector<size_t> order;
-        for (const exact::Eigenvalue& v : values)
+        for (const exact::Eigenvalue& v : spectrum.values)
             if (std::find(order.begin(), order.end(), v.factor) == order.end())
                 order.push_back(v.factor);
         for (size_t f : order) {
@@ -352,10 +351,15 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
                 continue;
             }
             html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times + "：";
+            // Each root once, whatever its multiplicity, and whatever their
+            // doubles' texts have in common.
             std::string roots;
-            for (const exact::Eigenvalue& v : values)
-                if (v.factor == f && roots.find(nearest(v.re, v.im)) == std::string::npos)
+            std::vector<size_t> listed;
+            for (const exact::Eigenvalue& v : spectrum.values)
+                if (v.factor == f && std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
+                    listed.push_back(v.root);
                     roots += (roots.empty() ? "" : "，") + nearest(v.re, v.im);
+                }
             html += roots + "（最接近的双精度数）</li>";
         }
         html += "</ul>";

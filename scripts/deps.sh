@@ -10,7 +10,7 @@ set -euo pipefail
 KELVO_PACKAGES=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev libxcb1-dev
-    libflint-dev libflint-arb-dev libmpfr-dev
+    libflint-dev libflint-arb-dev libmpfr-dev libcalcium-dev libantic-dev
     fonts-wqy-microhei qt6-translations-l10n
 )
 KELVO_TEST_PACKAGES=(

@@ -351,3 +351,119 @@ TEST(Eigenvalues, Known)
     EXPECT_EQ(values[1].re, 2);
     EXPECT_EQ(values[2].re, 7);
 }
+
+// The companion matrix of a monic polynomial (highest power first): its
+// characteristic polynomial is that polynomial.
+Matrix companion(const std::vector<mpq_class>& c)
+{
+    const size_t n = c.size() - 1;
+    Matrix m(n, std::vector<mpq_class>(n));
+    for (size_t i = 1; i < n; ++i)
+        m[i][i - 1] = 1;
+    for (size_t i = 0; i < n; ++i)
+        m[i][n - 1] = -c[n - i];
+    return m;
+}
+
+// (x - a)^k expanded, highest power first.
+std::vector<mpq_class> shiftedPower(const mpq_class& a, int k)
+{
+    std::vector<mpq_class> p{1};
+    for (int i = 0; i < k; ++i) {
+        std::vector<mpq_class> next(p.size() + 1);
+        for (size_t j = 0; j < p.size(); ++j) {
+            next[j] += p[j];
+            next[j + 1] -= a * p[j];
+        }
+        p = next;
+    }
+    return p;
+}
+
+std::vector<mpq_class> add(std::vector<mpq_class> p, const std::vector<mpq_class>& q, int times)
+{
+    for (size_t j = 0; j < q.size(); ++j)
+        p[p.size() - q.size() + j] += times * q[j];
+    return p;
+}
+
+mpq_class tenTo(int e)
+{
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, unsigned(std::abs(e)));
+    return e < 0 ? mpq_class(1, p) : mpq_class(p);
+}
+
+// The parts that only an exact decision gets right: a real part exactly
+// halfway between two doubles (ties to even), an exact zero (+0, never -0),
+// and entries near the ends of the double range (scaled, in moments).
+TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
+{
+    // (λ − a)^4 + 4(λ − a)^2 + 2 with a = 3 + 2^-52: every root has real part
+    // a, halfway between 3 and 3 + 2^-51; ties to even gives 3.
+    const mpq_class a = 3 + mpq_class(1, mpz_class(1) << 52);
+    const std::vector<mpq_class> tie =
+        add(add(shiftedPower(a, 4), shiftedPower(a, 2), 4), {mpq_class(1)}, 2);
+    for (const kelvo::exact::Eigenvalue& v : kelvo::exact::Eigenvalues(companion(tie))) {
+        EXPECT_TRUE(sameBits(v.re, 3.0)) << v.re;
+        EXPECT_NE(v.im, 0);
+    }
+    // λ^4 + λ^2 − 1: two real roots and two purely imaginary ones, whose
+    // real part is +0.
+    int imaginary = 0;
+    for (const kelvo::exact::Eigenvalue& v :
+         kelvo::exact::Eigenvalues(companion({1, 0, 1, 0, -1})))
+        if (v.im != 0) {
+            EXPECT_TRUE(sameBits(v.re, 0.0)) << v.re;
+            ++imaginary;
+        }
+    EXPECT_EQ(imaginary, 2);
+    // [[1, 1e-300], [-1e-300, 1]]: 1 ± 1e-300 i, the real part exactly 1.
+    const mpq_class tiny = tenTo(-300);
+    auto values = kelvo::exact::Eigenvalues({{1, tiny}, {-tiny, 1}});
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(sameBits(values[0].re, 1.0) && sameBits(values[1].re, 1.0));
+    EXPECT_TRUE(sameBits(values[0].im, -kelvo::exact::Nearest(tiny)));
+    EXPECT_TRUE(sameBits(values[1].im, kelvo::exact::Nearest(tiny)));
+    // The same matrix at 1e-300 and at 1e300 has its eigenvalues scaled:
+    // each real one brackets a root of its factor between the halfway
+    // points to its neighbours.
+    const Matrix b = {{1, 2, 0}, {3, 1, 1}, {0, 1, 5}};
+    for (int e : {-300, 300, -320}) {
+        const kelvo::exact::Spectrum s = kelvo::exact::Eigen(kelvo::exact::Scaled(tenTo(e), b));
+        ASSERT_EQ(s.values.size(), 3u) << e;
+        for (const kelvo::exact::Eigenvalue& v : s.values) {
+            ASSERT_EQ(v.im, 0);
+            ASSERT_NE(v.re, 0) << e;
+            const std::vector<mpq_class>& f = s.factors[v.factor].coefficients;
+            const mpq_class below = (mpq_class(v.re) + mpq_class(std::nextafter(v.re, -INFINITY))) / 2;
+            const mpq_class above = (mpq_class(v.re) + mpq_class(std::nextafter(v.re, INFINITY))) / 2;
+            EXPECT_LT(sgn(evaluate(f, below)) * sgn(evaluate(f, above)), 0) << e << " " << v.re;
+        }
+    }
+}
+
+// A^n over the integers agrees with repeated products of reduced fractions,
+// at both signs of n and on entries of both extremes.
+TEST(Power, LargeAndNegativeExponents)
+{
+    const Matrix a = {{mpq_class(12345678901234567, 10), tenTo(-300)}, {tenTo(300), 3}};
+    Matrix p = {{1, 0}, {0, 1}};
+    for (int k = 1; k <= 12; ++k) {
+        p = multiply(p, a);
+        EXPECT_EQ(*kelvo::exact::Power(a, k), p) << k;
+    }
+    const Matrix inverse = *kelvo::exact::Power(a, -1);
+    EXPECT_EQ(multiply(inverse, a), (Matrix{{1, 0}, {0, 1}}));
+    EXPECT_EQ(multiply(*kelvo::exact::Power(a, -12), p), (Matrix{{1, 0}, {0, 1}}));
+    EXPECT_FALSE(kelvo::exact::Power({{1, 2}, {2, 4}}, -3));
+}
+
+// Asked to stop, the long loops give up by throwing.
+TEST(Power, StopsWhenAsked)
+{
+    kelvo::exact::StopToken stop;
+    stop.request();
+    EXPECT_THROW(kelvo::exact::Power({{1, 1}, {1, 0}}, 99, &stop), kelvo::exact::Stopped);
+    EXPECT_THROW(kelvo::exact::Eigen({{0, 2}, {1, 0}}, &stop), kelvo::exact::Stopped);
+}

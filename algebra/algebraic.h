@@ -1,0 +1,30 @@
+#pragma once
+
+// The few of Calcium's algebraic numbers (qqbar) that the eigenvalues need,
+// behind a C interface: Calcium's headers are C, not C++.
+
+#include <acb.h>
+#include <flint/fmpq.h>
+#include <flint/fmpz_poly.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct kelvo_roots kelvo_roots;
+
+// The roots of an irreducible integer polynomial of degree n >= 1.
+kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly);
+void kelvo_roots_free(kelvo_roots* roots);
+long kelvo_roots_count(const kelvo_roots* roots);
+// Whether root k is real (its imaginary part exactly 0).
+int kelvo_root_is_real(const kelvo_roots* roots, long k);
+// An enclosure of the real (imaginary != 0: imaginary) part of root k,
+// accurate to about prec bits.
+void kelvo_root_part(arb_t out, const kelvo_roots* roots, long k, int imaginary, long prec);
+// Whether that part is exactly t.
+int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t);
+
+#ifdef __cplusplus
+}
+#endif
