@@ -8,8 +8,8 @@
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpq_poly.h>
-#include <flint/fmpz_poly.h>
 #include <flint/fmpz_mat.h>
+#include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
 #include <mpfr.h>
 
@@ -272,7 +272,8 @@ std::optional<Matrix> Power(const Matrix& a, long n, const StopToken* stop)
             return std::nullopt;
         fmpq_mat_swap(base.m, inverse.m);
     }
-    const unsigned long times = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    const unsigned long times =
+        n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
     // base = N / d: the power is N^times / d^times, over the integers.
     IntMatrix power(size), square(size), scratch(size);
     Integer d, dn;
@@ -467,8 +468,8 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
     for (size_t f = 0; f < scaled.size(); ++f) {
         if (stop)
             stop->check();
-        s.factors.push_back({substitute(scaled[f].coefficients, up, -up * shift),
-                             scaled[f].multiplicity});
+        s.factors.push_back(
+            {substitute(scaled[f].coefficients, up, -up * shift), scaled[f].multiplicity});
         const std::vector<mpq_class>& c = scaled[f].coefficients;
         const long degree = long(c.size()) - 1;
         std::vector<Eigenvalue> roots;

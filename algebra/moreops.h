@@ -76,16 +76,19 @@ struct Eigenvalue
 {
     double re = 0;
     double im = 0;
-    size_t factor = 0;              // which of Factorise()'s factors it is a root of
-    size_t root = 0;                // which of that factor's roots (each listed once per multiplicity)
+    size_t factor = 0; // which of Factorise()'s factors it is a root of
+    size_t root = 0;   // which of that factor's roots (each listed once per multiplicity)
     std::optional<mpq_class> exact; // where it is rational
 };
 struct Spectrum
 {
-    std::vector<Factor> factors;     // of det(λI − A), as Eigenvalue::factor counts them
-    std::vector<Eigenvalue> values;  // sorted
+    std::vector<Factor> factors;    // of det(λI − A), as Eigenvalue::factor counts them
+    std::vector<Eigenvalue> values; // sorted
 };
 Spectrum Eigen(const Matrix& a, const StopToken* stop = nullptr);
-inline std::vector<Eigenvalue> Eigenvalues(const Matrix& a) { return Eigen(a).values; }
+inline std::vector<Eigenvalue> Eigenvalues(const Matrix& a)
+{
+    return Eigen(a).values;
+}
 
 } // namespace kelvo::exact

@@ -3,11 +3,13 @@
 // pasting a block of 100,000 rows x 10 cells (with the memory it takes).
 
 #include "clipboardowner.h"
+#include "exactmatrix.h"
 #include "formlayout.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
-#include "moreresult.h"
+#include "moreops.h"
 #include "numbertext.h"
+#include "work.h"
 #include "workingpanel.h"
 
 #include <QApplication>
@@ -21,9 +23,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -237,51 +241,206 @@ void WorkingPage(benchmark::State& state)
 }
 
 // A 10 x 10 operand (and a second, 10 x 10, for 矩阵相减 and 解方程组):
-// six-digit decimals, or integers -99..99 with Arg 1.
-std::string operand10x10(bool integers, int seed)
+// six-digit decimals, or integers -99..99 with Arg 1; regular (checked).
+kelvo::TextGrid operand10x10(bool integers, int seed)
 {
-    std::string block;
+    kelvo::TextGrid grid(10);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
-            const int v = (r * 7919 + c * 104729 + seed * 31 + r * r * c) % 1999 - 999;
-            block += integers ? std::to_string(v % 100)
-                              : std::to_string(v) + "." +
-                                    std::to_string(100 + (r * 31 + c * 17 + seed) % 900);
-            block += c < 9 ? "\t" : "\n";
+            const int v =
+                (r * 7919 + c * 104729 + seed * 31 + r * r * c * 13 + r * c * c * 7) % 1999;
+            grid[size_t(r)].push_back(
+                integers ? std::to_string(v % 199 - 99)
+                         : std::to_string(v - 999) + "." +
+                               std::to_string(100 + (r * 31 + c * 17 + seed) % 900));
         }
-    return block;
+    return grid;
 }
 
-// Click to result of each command of 更多运算 on 10 x 10 operands, the
-// exact work and the rounding included (矩阵的幂 with n = 99), beside the
-// click to result of the inverse on the same operand.
+long rank(const kelvo::TextGrid& grid)
+{
+    std::vector<std::vector<kelvo::DecimalNumber>> numbers;
+    kelvo::ReadDecimals(grid, numbers, 4000, false);
+    return kelvo::exact::Rank(kelvo::exact::FromDecimals(numbers));
+}
+
+QString blockOf(const kelvo::TextGrid& grid)
+{
+    QString text;
+    for (const auto& row : grid) {
+        for (size_t c = 0; c < row.size(); ++c)
+            text += QString::fromStdString(row[c]) + (c + 1 < row.size() ? "\t" : "\n");
+    }
+    return text;
+}
+
+// A view with its 计算过程 panel open beside it, as a user has them.
+struct Desk
+{
+    Desk() : view(nullptr, quiet()), panel(nullptr, home.filePath("history.json"))
+    {
+        view.OnInitialUpdate();
+        panel.setOutcomeSource(&WorkOut);
+        QObject::connect(&view, &CkelvoView::resultShown, &panel, &CWorkingPanel::showResult);
+        panel.resize(420, 700);
+        panel.show();
+    }
+    void operands(const kelvo::TextGrid& first, const kelvo::TextGrid& second)
+    {
+        QGuiApplication::clipboard()->setText(blockOf(first));
+        view.OnBnClickedRadio1();
+        view.OnBnClickedPaste();
+        if (!second.empty()) {
+            QGuiApplication::clipboard()->setText(blockOf(second));
+            view.OnBnClickedRadio2();
+            view.OnBnClickedPaste();
+            view.OnBnClickedRadio1();
+        }
+    }
+    // Click to result of a command of 更多运算, the page in the panel
+    // included: the time, and the longest the window went without its
+    // events meanwhile (ms).
+    std::pair<double, double> run(MoreCommand command, const QString& parameter)
+    {
+        bool done = false;
+        const auto finished =
+            QObject::connect(&view, &CkelvoView::workFinished, [&done] { done = true; });
+        double longest = 0;
+        QElapsedTimer sinceEvents, total;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+            sinceEvents.restart();
+        });
+        total.start();
+        sinceEvents.start();
+        tick.start();
+        view.OnMoreCommand(command, parameter);
+        while (!done || panel.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+        QObject::disconnect(finished);
+        return {total.nsecsElapsed() / 1e6, longest};
+    }
+    // The inverse's click to result on operand 1, in ms.
+    double inverse()
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i)
+            view.OnBnClickedInverse();
+        return t.nsecsElapsed() / 5e6;
+    }
+
+    QTemporaryDir home;
+    CkelvoView view;
+    CWorkingPanel panel;
+};
+
+// Click to result of each command of 更多运算 on regular 10 x 10 operands,
+// the exact work, the rounding and the panel's page included (矩阵的幂 with
+// n = 99), beside the click to result of the inverse on the same operand;
+// and the window's longest hold meanwhile.
 void MoreCommand10x10(benchmark::State& state)
 {
     const auto command = static_cast<MoreCommand>(int(MoreCommand::Subtract) + state.range(0));
     const bool integers = state.range(1) == 1;
-    CkelvoView view(nullptr, quiet());
-    view.OnInitialUpdate();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(operand10x10(integers, 1)));
-    view.OnBnClickedPaste();
-    view.OnBnClickedRadio2();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(operand10x10(integers, 2)));
-    view.OnBnClickedPaste();
-    view.OnBnClickedRadio1();
-    QElapsedTimer inverse;
-    inverse.start();
-    for (int i = 0; i < 5; ++i)
-        view.OnBnClickedInverse();
-    const double inverseMs = inverse.nsecsElapsed() / 5e6;
+    const kelvo::TextGrid first = operand10x10(integers, 1), second = operand10x10(integers, 2);
+    if (rank(first) != 10 || rank(second) != 10) {
+        state.SkipWithError("an operand is singular: its commands would measure refusals");
+        return;
+    }
+    Desk desk;
+    desk.operands(first, second);
+    const double inverseMs = desk.inverse();
     const QString parameter = command == MoreCommand::Power ? "99" : "0.5";
-    double spent = 0;
+    double spent = 0, longest = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        view.OnMoreCommand(command, parameter);
-        spent += t.nsecsElapsed() / 1e6;
+        const auto [ms, hold] = desk.run(command, parameter);
+        spent += ms;
+        longest = std::max(longest, hold);
     }
     state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    state.counters["longest_hold_ms"] = longest;
     state.SetLabel(kelvo::CommandName(command));
+}
+
+// What users and hostile files bring: magnitudes of 1e±300, 17-digit
+// decimals to the power -99, 800-digit cells. Click to result (the page
+// included) and the window's longest hold, as ratios to the inverse's click.
+void HostileCommand(benchmark::State& state)
+{
+    std::mt19937_64 rng(static_cast<uint64_t>(state.range(0)) + 1);
+    const auto grid = [](size_t n, const std::function<std::string(size_t, size_t)>& cell) {
+        kelvo::TextGrid g(n);
+        for (size_t r = 0; r < n; ++r)
+            for (size_t c = 0; c < n; ++c)
+                g[r].push_back(cell(r, c));
+        return g;
+    };
+    kelvo::TextGrid a;
+    MoreCommand command = MoreCommand::Eigenvalues;
+    QString parameter;
+    switch (state.range(0)) {
+    case 0:
+        state.SetLabel("特征值, 3 x 3 at 1e-300");
+        a = {{"1e-300", "2e-300", "0"}, {"3e-300", "1e-300", "1e-300"}, {"0", "1e-300", "5e-300"}};
+        break;
+    case 1:
+        state.SetLabel("特征值, [[1, 1e-300], [-1e-300, 1]]");
+        a = {{"1", "1e-300"}, {"-1e-300", "1"}};
+        break;
+    case 2:
+        state.SetLabel("特征值, 10 x 10 of ±1e-300");
+        a = grid(10, [&](size_t, size_t) { return rng() % 2 ? "1e-300" : "-1e-300"; });
+        break;
+    case 3:
+        state.SetLabel("矩阵的幂 n = -99, 17-digit decimals");
+        command = MoreCommand::Power;
+        parameter = "-99";
+        a = grid(10, [&](size_t r, size_t c) {
+            return (r == c ? "9." : "0.") +
+                   std::to_string(10000000000000000ULL + rng() % 89999999999999999ULL);
+        });
+        break;
+    case 4:
+        state.SetLabel("矩阵的幂 n = 99, 1e300 beside 1e-300");
+        command = MoreCommand::Power;
+        parameter = "99";
+        a = grid(10, [&](size_t r, size_t c) {
+            return std::to_string(1 + rng() % 9) + ((r + c) % 2 ? "e300" : "e-300");
+        });
+        break;
+    default: {
+        state.SetLabel("解方程组, 800-digit cells");
+        command = MoreCommand::Solve;
+        a = grid(10, [&](size_t r, size_t c) {
+            std::string digits(800, '0');
+            for (char& d : digits)
+                d = char('0' + rng() % 10);
+            digits[0] = char('1' + (r * 10 + c) % 9);
+            return digits;
+        });
+        break;
+    }
+    }
+    const kelvo::TextGrid b =
+        grid(a.size(), [](size_t r, size_t c) { return std::to_string(r + c); });
+    Desk desk;
+    desk.operands(operand10x10(false, 1), {});
+    const double inverseMs = desk.inverse();
+    desk.operands(a, command == MoreCommand::Solve ? b : kelvo::TextGrid{});
+    double spent = 0, longest = 0;
+    for (auto _ : state) {
+        const auto [ms, hold] = desk.run(command, parameter);
+        spent += ms;
+        longest = std::max(longest, hold);
+    }
+    state.counters["click_ms"] = spent / double(state.iterations());
+    state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    state.counters["longest_hold_ms"] = longest;
+    state.counters["hold_vs_inverse"] = longest / inverseMs;
 }
 
 void Paste100kx10(benchmark::State& state)
@@ -437,6 +596,7 @@ BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)
 BENCHMARK(MoreCommand10x10)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(HostileCommand)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)

@@ -82,6 +82,7 @@ CkelvoView::CkelvoView(QWidget* parent, Options options)
 
 CkelvoView::~CkelvoView()
 {
+    StopWork(false);
     if (qApp)
         qApp->removeEventFilter(this);
 }

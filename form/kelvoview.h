@@ -14,12 +14,11 @@
 // ShowResult or a message box; the grids are the only state of a
 // calculation. shell/ puts the view into the main frame with its ribbon.
 
-#include "exactresult.h"
 #include "formlayout.h"
 #include "listctrl.h"
 #include "matrix.h"
-#include "moreresult.h"
 #include "resultrecord.h"
+#include "work.h"
 
 #include <QMessageBox>
 #include <QScrollArea>
@@ -37,6 +36,9 @@ class QLineEdit;
 class CkelvoViewAccess;
 class GridHistory;
 class QAction;
+namespace kelvo::exact {
+class StopToken;
+}
 
 // What a message box showed; every box of the view goes through
 // CkelvoView::MessageBox.
@@ -74,8 +76,7 @@ public:
     // benchmark or a test may choose.
     struct Options
     {
-        int progressDelay = 500;                   // ms before long work shows its progress
-        std::chrono::milliseconds exactBudget{50}; // for a result's exact values
+        int progressDelay = 500; // ms before long work shows its progress
         bool exactValues = true; // results get their exact values where the operands allow
         // Where the view's message boxes go; null shows them.
         std::function<void(const MessageBoxRequest&)> messageBoxes;
@@ -122,6 +123,9 @@ public:
     // Cells in full precision (a result of the history) into operand First
     // or Second, as 用作矩阵 puts the result grid there.
     void UseAsOperand(int operand, const kelvo::TextGrid& cells);
+    // Stops the exact work still running (a newer command does it, and
+    // 取消); tell: it ends now, as stopped, else it ends in silence.
+    void StopWork(bool tell = true);
 
 signals:
     // Asks the frame to lay itself out again (before it shrinks to the form).
@@ -130,6 +134,9 @@ signals:
     void resultShown(const kelvo::ResultRecord& record);
     // The result grid's current row changed (-1: none).
     void resultRowChosen(int row);
+    // A command of 更多运算, or a result's exact work, ended: shown, refused
+    // or stopped.
+    void workFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,16 +171,23 @@ private:
 
     bool PasteIntoGrid(CListCtrlEdit* grid);
 
-    void ShowExact(const std::vector<const CListCtrl*>& operands, ExactCommand command);
-    void AddExactValues(const std::vector<std::vector<std::string>>& texts,
-                        const std::vector<int>& columns, ExactCommand command);
-    void MarkExactOutOfTime();
-    // Tells of a result: the operands as read and the doubles shown.
     // A grid's cell texts, row by row, in UTF-8.
     static kelvo::TextGrid GridTexts(const CListCtrl* grid);
-    void TellResult(kelvo::ResultCommand command, const std::vector<const CListCtrl*>& operands,
-                    double** result, int rows, int cols, double determinant = 0,
-                    const std::string& parameter = {});
+    // A result as it was shown: the operands as read, the doubles shown.
+    static kelvo::ResultRecord Record(kelvo::ResultCommand command,
+                                      std::vector<kelvo::TextGrid> operands, double** result,
+                                      int rows, int cols, double number = 0,
+                                      const std::string& parameter = {});
+    // A result of the form's commands, on show: its exact values and steps
+    // are worked out beside the window, then it is told of.
+    void FinishResult(kelvo::ResultCommand command, const std::vector<const CListCtrl*>& operands,
+                      double** result, int rows, int cols, double determinant = 0);
+    // One piece of exact work at a time, beside the window: its progress
+    // shows after a while, with 取消; done runs on the window's thread.
+    void StartWork(WorkOrder order, const QString& label,
+                   std::function<void(const WorkResult&)> done);
+    void ShowMore(const WorkOrder& order, const WorkResult& r);
+    void SetExactValues(const WorkResult& r);
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an
@@ -199,5 +213,11 @@ private:
     std::vector<QLineEdit*> m_readFields;
     std::unique_ptr<GridHistory> m_history;
     unsigned m_resultSerial = 0; // counts the changes of the result grid
+    struct Running               // the exact work still running
+    {
+        std::shared_ptr<kelvo::exact::StopToken> stop;
+        std::function<void(const WorkResult&)> done;
+    };
+    std::unique_ptr<Running> m_work;
     Options m_options;
 };

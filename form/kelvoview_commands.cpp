@@ -123,7 +123,7 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
                 m_listResult->SetItemValue(
-                    r, c, {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}});
+                    r, c, {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}, {}});
     }
     PushGridChange(m_listResult, std::move(previous), QStringLiteral("结果"));
 }
@@ -178,8 +178,7 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Transpose(m.get(), rows, cols, t.get());
     ShowResult(t.get(), cols, rows);
-    ShowExact({grid}, ExactCommand::Transpose);
-    TellResult(kelvo::ResultCommand::Transpose, {grid}, t.get(), cols, rows);
+    FinishResult(kelvo::ResultCommand::Transpose, {grid}, t.get(), cols, rows);
 }
 
 // The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
@@ -208,7 +207,7 @@ void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
     const double det = m_matrix.Determinant(m.get(), n);
     const std::string value =
         m_nDataType == Decimal ? kelvo::DecimalText(det, 2) : kelvo::IntegerText(det);
-    TellResult(kelvo::ResultCommand::Determinant, {grid}, nullptr, 0, 0, det);
+    FinishResult(kelvo::ResultCommand::Determinant, {grid}, nullptr, 0, 0, det);
     MessageBox(QStringLiteral("矩阵的代数和：") + QString::fromStdString(value),
                QStringLiteral("信息提示"), QMessageBox::Information);
 }
@@ -222,8 +221,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
     ReadGrid(grid, m.get());
     m_matrix.Adjugate(m.get(), n, a.get());
     ShowResult(a.get(), n, n);
-    ShowExact({grid}, ExactCommand::Adjugate);
-    TellResult(kelvo::ResultCommand::Adjugate, {grid}, a.get(), n, n);
+    FinishResult(kelvo::ResultCommand::Adjugate, {grid}, a.get(), n, n);
 }
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
@@ -249,8 +247,7 @@ void CkelvoView::DoInverse(CListCtrlEdit* grid)
         for (int j = 0; j < n; ++j)
             a.get()[i][j] = a.get()[i][j] * r;
     ShowResult(a.get(), n, n);
-    ShowExact({grid}, ExactCommand::Inverse);
-    TellResult(kelvo::ResultCommand::Inverse, {grid}, a.get(), n, n, det);
+    FinishResult(kelvo::ResultCommand::Inverse, {grid}, a.get(), n, n, det);
 }
 
 bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2) const
@@ -281,8 +278,7 @@ void CkelvoView::OnBnClickedAdd()
             s.get()[i][j] = a + b;
         }
     ShowResult(s.get(), rows1, cols1);
-    ShowExact({m_list1, m_list2}, ExactCommand::Sum);
-    TellResult(kelvo::ResultCommand::Sum, {m_list1, m_list2}, s.get(), rows1, cols1);
+    FinishResult(kelvo::ResultCommand::Sum, {m_list1, m_list2}, s.get(), rows1, cols1);
 }
 
 void CkelvoView::OnBnClickedMultiply()
@@ -302,8 +298,7 @@ void CkelvoView::OnBnClickedMultiply()
     m_matrix.Multiply(a.get(), rows1, cols1, b.get(), rows2, cols2, c.get());
     ShowResult(c.get(), rows1, cols2);
     if (cols2 >= 1) { // else nothing was written
-        ShowExact({m_list1, m_list2}, ExactCommand::Product);
-        TellResult(kelvo::ResultCommand::Product, {m_list1, m_list2}, c.get(), rows1, cols2);
+        FinishResult(kelvo::ResultCommand::Product, {m_list1, m_list2}, c.get(), rows1, cols2);
     }
 }
 

@@ -1,39 +1,82 @@
-// The commands of 更多运算: read the operands, compute exactly, show.
+// The commands of 更多运算: read the operands, work exactly beside the
+// window, show.
 
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "numbertext.h"
 
+namespace {
+
+bool inOrder(int n)
+{
+    return n >= 1 && n <= CkelvoView::kMaxOrder;
+}
+
+} // namespace
+
 void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
 {
     CommitOpenEdits();
-    const MoreResult r = ComputeMore(command, {GridTexts(m_list1), GridTexts(m_list2)},
-                                     m_nSelMatrix == Second ? 1 : 0, parameter.toStdString(),
-                                     m_nDataType == Decimal);
+    WorkOrder order;
+    order.command = command;
+    order.parameter = *ParameterName(command) ? parameter.toStdString() : std::string();
+    order.decimal = m_nDataType == Decimal;
     const bool two = kelvo::TwoOperands(command);
-    std::vector<const CListCtrl*> operands;
-    if (two || m_nSelMatrix != Second)
-        operands.push_back(m_list1);
-    if (two || m_nSelMatrix == Second)
-        operands.push_back(m_list2);
-    const std::string used = *ParameterName(command) ? parameter.toStdString() : std::string();
+    for (CListCtrlEdit* grid : {m_list1, m_list2}) {
+        const int name = grid == m_list1 ? First : Second;
+        if (!two && name != (m_nSelMatrix == Second ? Second : First))
+            continue;
+        // An operand out of range is refused here: a pasted sheet of a
+        // million rows is not copied to be refused.
+        const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+        if (!inOrder(rows) || !inOrder(cols)) {
+            const QString which = QStringLiteral("矩阵%1").arg(name);
+            const QString what = QString::fromUtf8(MoreDoing(command));
+            MessageBox(rows == 0 || cols == 0
+                           ? which + QStringLiteral("为空，不能") + what
+                           : which +
+                                 QStringLiteral("的行列数应在1到10之间（现为 %1 × %2），不能")
+                                     .arg(rows)
+                                     .arg(cols) +
+                                 what,
+                       QStringLiteral("错误提示"), QMessageBox::Critical);
+            emit workFinished();
+            return;
+        }
+        order.operands.push_back(GridTexts(grid));
+        order.names.push_back(name);
+    }
+    StartWork(order,
+              QStringLiteral("正在计算%1…").arg(QString::fromUtf8(kelvo::CommandName(command))),
+              [this, order](const WorkResult& r) { ShowMore(order, r); });
+}
+
+void CkelvoView::ShowMore(const WorkOrder& order, const WorkResult& r)
+{
+    const auto record = [&](double** result, int rows, int cols, double number) {
+        kelvo::ResultRecord rec =
+            Record(order.command, order.operands, result, rows, cols, number, order.parameter);
+        rec.outcome = r.outcome;
+        return rec;
+    };
     switch (r.status) {
-    case MoreResult::Status::Nothing:
+    case WorkResult::Status::Nothing:
+    case WorkResult::Status::Stopped:
         return;
-    case MoreResult::Status::Refused:
+    case WorkResult::Status::Refused:
         MessageBox(QString::fromStdString(r.message), QStringLiteral("错误提示"),
                    QMessageBox::Critical);
         return;
-    case MoreResult::Status::Notice:
+    case WorkResult::Status::Notice:
         MessageBox(QString::fromStdString(r.message), QStringLiteral("信息提示"),
                    QMessageBox::Information);
         return;
-    case MoreResult::Status::Number:
-        TellResult(command, operands, nullptr, 0, 0, r.number, used);
+    case WorkResult::Status::Number:
+        emit resultShown(record(nullptr, 0, 0, r.number));
         MessageBox(QString::fromStdString(r.message), QStringLiteral("信息提示"),
                    QMessageBox::Information);
         return;
-    case MoreResult::Status::Matrix:
+    case WorkResult::Status::Matrix:
         break;
     }
     const int rows = static_cast<int>(r.values.size());
@@ -43,12 +86,6 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
     for (auto& row : values)
         buffer.push_back(row.data());
     ShowResult(buffer.data(), rows, cols);
-    // Each cell keeps its double in full and, where rational, its exact value.
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j)
-            m_listResult->SetItemValue(
-                i, j,
-                {QString::fromStdString(kelvo::ShortestText(values[size_t(i)][size_t(j)])),
-                 QString::fromStdString(r.exact[size_t(i)][size_t(j)])});
-    TellResult(command, operands, buffer.data(), rows, cols, 0, used);
+    SetExactValues(r);
+    emit resultShown(record(buffer.data(), rows, cols, 0));
 }

@@ -2,6 +2,7 @@
 // precision and, where the operands allow, exactly; copying a grid's rows;
 // moving a result into an operand.
 
+#include "exactmatrix.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "longwork.h"
@@ -9,55 +10,68 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-// The exact result comes after the result is on screen: the operands' texts
-// are taken now, the arithmetic runs once the event loop is free, within a
-// budget, and its values go to the result's cells only if nothing has
-// changed the result grid since.
-void CkelvoView::ShowExact(const std::vector<const CListCtrl*>& operands, ExactCommand command)
+// Exact work runs on Qt's pool, one piece at a time: a newer piece stops
+// the one still running, which ends at once as stopped (so that results
+// are told of in the order they came), and whatever it still works out
+// shows nowhere. Past the delay a window-modal dialog shows that it runs,
+// and its 取消 stops it.
+void CkelvoView::StartWork(WorkOrder order, const QString& label,
+                           std::function<void(const WorkResult&)> done)
 {
-    if (!m_options.exactValues)
-        return;
-    std::vector<std::vector<std::string>> texts;
-    std::vector<int> columns;
-    for (const CListCtrl* grid : operands) {
-        texts.emplace_back();
-        for (int i = 0; i < grid->GetItemCount(); ++i)
-            for (int j = 0; j < grid->GetColumnCount(); ++j)
-                texts.back().emplace_back(grid->GetItemTextUtf8(i, j));
-        columns.push_back(grid->GetColumnCount());
-    }
-    const unsigned serial = m_resultSerial;
-    QTimer::singleShot(0, this, [this, texts, columns, command, serial] {
-        if (serial == m_resultSerial)
-            AddExactValues(texts, columns, command);
+    StopWork(true);
+    auto stop = std::make_shared<kelvo::exact::StopToken>();
+    m_work = std::make_unique<Running>(Running{stop, std::move(done)});
+    auto* progress = new QProgressDialog(label, QStringLiteral("取消"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("workProgress"));
+    progress->setWindowTitle(QStringLiteral("计算"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
+    progress->hide();
+    QTimer::singleShot(m_options.progressDelay, progress, [progress] { progress->show(); });
+    connect(progress, &QProgressDialog::canceled, progress, [stop] { stop->request(); });
+    auto* watcher = new QFutureWatcher<WorkResult>(this);
+    connect(watcher, &QFutureWatcher<WorkResult>::finished, this, [this, watcher, progress, stop] {
+        progress->hide();
+        progress->deleteLater();
+        watcher->deleteLater();
+        if (m_work && m_work->stop == stop) {
+            const std::unique_ptr<Running> work = std::move(m_work);
+            work->done(watcher->result());
+            emit workFinished();
+        }
     });
+    watcher->setFuture(QtConcurrent::run([order = std::move(order), stop] {
+        WorkResult r = Work(order, *stop);
+        ReleaseWorkCaches(); // the pool's thread may end before its next task
+        return r;
+    }));
 }
 
-void CkelvoView::AddExactValues(const std::vector<std::vector<std::string>>& texts,
-                                const std::vector<int>& columns, ExactCommand command)
+void CkelvoView::StopWork(bool tell)
 {
-    const ExactResult result = ComputeExact(command, texts, columns, m_options.exactBudget);
-    if (result.status == ExactResult::Status::OutOfTime)
-        return MarkExactOutOfTime();
-    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
-    if (result.status != ExactResult::Status::Values ||
-        static_cast<int>(result.texts.size()) != rows)
+    if (!m_work)
         return;
-    for (int i = 0; i < rows; ++i) {
-        if (static_cast<int>(result.texts[i].size()) != cols)
-            return;
-        for (int j = 0; j < cols; ++j)
-            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
-                m_listResult->SetItemValue(i, j,
-                                           {v->full, QString::fromStdString(result.texts[i][j])});
+    const std::unique_ptr<Running> work = std::move(m_work);
+    work->stop->request();
+    if (tell) {
+        WorkResult stopped;
+        stopped.status = WorkResult::Status::Stopped;
+        work->done(stopped);
+        emit workFinished();
     }
 }
 
@@ -70,31 +84,67 @@ kelvo::TextGrid CkelvoView::GridTexts(const CListCtrl* grid)
     return texts;
 }
 
-void CkelvoView::TellResult(kelvo::ResultCommand command,
-                            const std::vector<const CListCtrl*>& operands, double** result,
-                            int rows, int cols, double determinant, const std::string& parameter)
+kelvo::ResultRecord CkelvoView::Record(kelvo::ResultCommand command,
+                                       std::vector<kelvo::TextGrid> operands, double** result,
+                                       int rows, int cols, double number,
+                                       const std::string& parameter)
 {
     kelvo::ResultRecord record;
     record.command = command;
-    for (const CListCtrl* grid : operands)
-        record.operands.push_back(GridTexts(grid));
+    record.operands = std::move(operands);
     for (int i = 0; result && i < rows; ++i) {
         record.shown.emplace_back();
         for (int j = 0; j < cols; ++j)
             record.shown.back().push_back(kelvo::ShortestText(result[i][j]));
     }
-    record.determinant = kelvo::ShortestText(determinant);
+    record.determinant = kelvo::ShortestText(number);
     record.parameter = parameter;
-    emit resultShown(record);
+    return record;
 }
 
-// The result's cells say that their exact values took too long.
-void CkelvoView::MarkExactOutOfTime()
+// The result's exact values go to its cells once worked out, and only if
+// nothing has changed the result grid since; the result is told of then,
+// with its outcome (without one where the work was stopped).
+void CkelvoView::FinishResult(kelvo::ResultCommand command,
+                              const std::vector<const CListCtrl*>& operands, double** result,
+                              int rows, int cols, double determinant)
 {
-    for (int i = 0; i < m_listResult->GetItemCount(); ++i)
-        for (int j = 0; j < m_listResult->GetColumnCount(); ++j)
-            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
-                m_listResult->SetItemValue(i, j, {v->full, {}, true});
+    WorkOrder order;
+    order.command = command;
+    for (const CListCtrl* grid : operands) {
+        order.operands.push_back(GridTexts(grid));
+        order.names.push_back(grid == m_list2 ? Second : First);
+    }
+    kelvo::ResultRecord record = Record(command, order.operands, result, rows, cols, determinant);
+    if (!m_options.exactValues) {
+        emit resultShown(record);
+        return;
+    }
+    const unsigned serial = m_resultSerial;
+    StartWork(std::move(order), QStringLiteral("正在计算精确值…"),
+              [this, record = std::move(record), serial](const WorkResult& r) mutable {
+                  record.outcome = r.outcome;
+                  if (r.status == WorkResult::Status::Matrix && serial == m_resultSerial)
+                      SetExactValues(r);
+                  emit resultShown(record);
+              });
+}
+
+// Each result cell's exact value, where the grid still has that shape.
+void CkelvoView::SetExactValues(const WorkResult& r)
+{
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    if (static_cast<int>(r.exact.size()) != rows)
+        return;
+    for (size_t i = 0; i < r.exact.size(); ++i) {
+        if (static_cast<int>(r.exact[i].size()) != cols)
+            return;
+        for (size_t j = 0; j < r.exact[i].size(); ++j)
+            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(int(i), int(j)))
+                m_listResult->SetItemValue(int(i), int(j),
+                                           {v->full, QString::fromStdString(r.exact[i][j]),
+                                            QString::fromStdString(r.latex[i][j])});
+    }
 }
 
 // The selected rows (all of them when none is selected) as a block: a tab
@@ -218,16 +268,23 @@ void CkelvoView::ReplaceOperand(int operand, const kelvo::TextGrid& cells,
 void CkelvoView::OnCopyLatex()
 {
     m_listResult->CommitEdit();
-    std::vector<std::vector<std::string>> cells(static_cast<size_t>(m_listResult->GetItemCount()));
-    for (int r = 0; r < m_listResult->GetItemCount(); ++r)
-        for (int c = 0; c < m_listResult->GetColumnCount(); ++c) {
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    if (rows < 1)
+        return;
+    QString out = QStringLiteral("\\begin{bmatrix} ");
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            out += QStringLiteral(" \\\\ ");
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                out += QStringLiteral(" & ");
             const CListCtrl::CellValue* v = m_listResult->GetItemValue(r, c);
-            cells[static_cast<size_t>(r)].push_back(
-                v ? (v->exact.isEmpty() ? v->full : v->exact).toStdString()
-                  : std::string(m_listResult->GetItemTextUtf8(r, c)));
+            out += v ? (v->latex.isEmpty() ? v->full : v->latex)
+                     : QString::fromUtf8(m_listResult->GetItemTextUtf8(r, c).data(),
+                                         qsizetype(m_listResult->GetItemTextUtf8(r, c).size()));
         }
-    if (!cells.empty())
-        QGuiApplication::clipboard()->setText(QString::fromStdString(LatexBlock(cells)));
+    }
+    QGuiApplication::clipboard()->setText(out + QStringLiteral(" \\end{bmatrix}"));
 }
 
 void CkelvoView::AddToGridMenus(QAction* action)

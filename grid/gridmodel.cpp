@@ -108,8 +108,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         const CellValue* v = value(index.row(), index.column());
         if (!v)
             return {};
-        if (v->exactOutOfTime)
-            return v->full + QStringLiteral(" · 精确值：超出计算时限");
         return v->exact.isEmpty() ? v->full
                                   : v->full + QStringLiteral(" · 精确值 ") + shortened(v->exact);
     }

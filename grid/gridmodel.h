@@ -26,8 +26,8 @@ public:
     struct CellValue
     {
         QString full;
-        QString exact;
-        bool exactOutOfTime = false; // the exact value took longer than it may
+        QString exact; // "3/5", where known
+        QString latex; // the exact value in LaTeX: \frac{3}{5}
     };
 
     // Column headings. A grid's columns are nearly always headed by their

@@ -2,6 +2,7 @@
 
 #include "exactmatrix.h"
 #include "moreops.h"
+#include "outcome.h"
 #include "stepformat.h"
 #include "steps.h"
 
@@ -18,34 +19,6 @@ using exact::Matrix;
 std::string size(const TextGrid& g)
 {
     return std::to_string(g.size()) + " × " + std::to_string(g.empty() ? 0 : g[0].size());
-}
-
-std::optional<Matrix> exactOperand(const TextGrid& grid)
-{
-    std::vector<std::vector<DecimalNumber>> numbers;
-    if (!ReadDecimals(grid, numbers))
-        return std::nullopt;
-    return exact::FromDecimals(numbers);
-}
-
-std::optional<Matrix> exactResult(ResultCommand c, const std::vector<Matrix>& m,
-                                  const exact::Deadline& deadline)
-{
-    switch (c) {
-    case ResultCommand::Transpose:
-        return exact::Transpose(m[0]);
-    case ResultCommand::Adjugate:
-        return exact::Adjugate(m[0], deadline);
-    case ResultCommand::Inverse:
-        return exact::Inverse(m[0], deadline);
-    case ResultCommand::Sum:
-        return exact::Sum(m[0], m[1], deadline);
-    case ResultCommand::Product:
-        return exact::Product(m[0], m[1], deadline);
-    default:
-        break;
-    }
-    return std::nullopt;
 }
 
 std::string notice(const std::string& text)
@@ -120,14 +93,14 @@ std::string plainCell(const char* name, size_t i, size_t j)
 }
 
 // det A = sum of a_1j C_1j, each term with its minor: for n <= 3.
-void expansion(const Matrix& a, WorkingPage& page)
+void expansion(const std::vector<exact::ExpansionTerm>& terms, WorkingPage& page)
 {
     std::string html = "<h4>按第一行展开</h4><p>代数和 = Σ a<sub>1,j</sub> × "
                        "C<sub>1,j</sub>，C<sub>1,j</sub> = (−1)<sup>1+j</sup> × "
                        "M<sub>1,j</sub>：</p><ol>";
     std::string text = "按第一行展开：\n";
     mpq_class sum = 0;
-    for (const exact::ExpansionTerm& t : exact::FirstRowExpansion(a)) {
+    for (const exact::ExpansionTerm& t : terms) {
         const mpq_class product = t.entry * t.cofactor;
         sum += product;
         html += "<li>" + cell("a", 0, t.column) + " × " + cell("C", 0, t.column) + " = " +
@@ -146,18 +119,14 @@ void expansion(const Matrix& a, WorkingPage& page)
 }
 
 // C_ij = (-1)^(i+j) M_ij for every cell, then the transpose.
-bool cofactors(const Matrix& a, const exact::Deadline& deadline, WorkingPage& page)
+void cofactors(const std::vector<exact::Cofactor>& all, size_t n, WorkingPage& page)
 {
-    const std::optional<std::vector<exact::Cofactor>> all = exact::CofactorSteps(a, deadline);
-    if (!all)
-        return false;
-    const size_t n = a.size();
     Matrix c(n, std::vector<mpq_class>(n));
     std::string html = "<h4>计算步骤</h4><p>余子式 M<sub>i,j</sub> 是去掉第 i 行第 j "
                        "列后的代数和，代数余子式 C<sub>i,j</sub> = (−1)<sup>i+j</sup> × "
                        "M<sub>i,j</sub>：</p><ol>";
     std::string text = "代数余子式 C(i,j) = (-1)^(i+j) × M(i,j)：\n";
-    for (const exact::Cofactor& k : *all) {
+    for (const exact::Cofactor& k : all) {
         c[k.row][k.column] = k.cofactor;
         const std::string sign = (k.row + k.column) % 2 == 0 ? "" : "-";
         html += "<li>" + cell("C", k.row, k.column) + " = " + sign + cell("M", k.row, k.column) +
@@ -170,7 +139,6 @@ bool cofactors(const Matrix& a, const exact::Deadline& deadline, WorkingPage& pa
     text += "代数余子式矩阵 C：\n" + exact::PlainMatrix(c) + "伴随矩阵是 C 的转置。\n";
     page.html += html;
     page.steps += text;
-    return true;
 }
 
 // Row `row` of A B (the first when there is no such row), cell by cell.
@@ -236,102 +204,90 @@ std::string nearest(double re, double im)
 }
 
 // The page of a command of 更多运算.
-void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPage& page)
+void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
 {
     std::string& html = page.html;
-    const Matrix& a = m[0];
     const auto result = [&](const Matrix& x) {
         html += "<h4>精确结果</h4>" + exact::HtmlMatrix(x);
         page.latex = exact::LatexMatrix(x);
     };
     switch (r.command) {
     case ResultCommand::Subtract:
-        result(exact::Difference(a, m[1]));
+        if (o.result)
+            result(*o.result);
         html += "<h4>计算步骤</h4><p>对应元素相减：c<sub>i,j</sub> = a<sub>i,j</sub> − "
                 "b<sub>i,j</sub>。</p>";
         break;
-    case ResultCommand::Scale: {
-        DecimalNumber d;
-        if (!ReadCellDecimal(r.parameter, d))
+    case ResultCommand::Scale:
+        if (!o.k || !o.result)
             break;
-        const mpq_class k = exact::FromDecimal(d.negative, d.digits, d.exponent);
-        html += "<p>k = " + exact::Text(k) + "：每个元素乘以 k。</p>";
-        result(exact::Scaled(k, a));
+        html += "<p>k = " + exact::Text(*o.k) + "：每个元素乘以 k。</p>";
+        result(*o.result);
         break;
-    }
-    case ResultCommand::Power: {
-        long n = 0;
-        try {
-            n = std::stol(r.parameter);
-        } catch (...) {
-            break;
-        }
-        html += "<p>n = " + std::to_string(n) +
-                (n < 0 ? "：逆矩阵的 " + std::to_string(-n) + " 次幂" : std::string()) +
+    case ResultCommand::Power:
+        html += "<p>n = " + std::to_string(o.n) +
+                (o.n < 0 ? "：逆矩阵的 " + std::to_string(-o.n) + " 次幂" : std::string()) +
                 "，按平方求幂。</p>";
-        if (const std::optional<Matrix> p = exact::Power(a, n))
-            result(*p);
+        if (o.result)
+            result(*o.result);
         break;
-    }
-    case ResultCommand::Trace: {
-        const mpq_class t = exact::Trace(a);
-        html += "<p>精确值 " + exact::Text(t) + "，双精度 " + r.determinant +
+    case ResultCommand::Trace:
+        if (!o.value)
+            break;
+        html += "<p>精确值 " + exact::Text(*o.value) + "，双精度 " + r.determinant +
                 "</p><p>迹是主对角线上元素之和。</p>";
-        page.latex = exact::LatexNumber(t);
+        page.latex = exact::LatexNumber(*o.value);
         break;
-    }
-    case ResultCommand::Rank: {
-        const exact::Echelon e = exact::ReducedRowEchelon(a);
-        html += "<p>秩 " + std::to_string(e.pivots.size()) + "：行最简形有 " +
-                std::to_string(e.pivots.size()) + " 个主元（" + columns(e.pivots) + "）。</p>" +
-                exact::HtmlMatrix(e.form);
+    case ResultCommand::Rank:
+        html += "<p>秩 " + std::to_string(o.pivots.size()) + "：行最简形有 " +
+                std::to_string(o.pivots.size()) + " 个主元（" + columns(o.pivots) + "）。</p>" +
+                exact::HtmlMatrix(o.echelon);
         break;
-    }
-    case ResultCommand::Rref: {
-        const exact::EchelonWorking w = exact::RrefSteps(a);
-        result(w.form);
-        html += "<p>主元列：" + columns(w.pivots) + "。</p><h4>计算步骤</h4>";
-        appendSteps(page, w.steps, a.size());
-        page.steps = stepText(w.steps);
+    case ResultCommand::Rref:
+        if (!o.result)
+            break;
+        result(*o.result);
+        html += "<p>主元列：" + columns(o.pivots) + "。</p><h4>计算步骤</h4>";
+        appendSteps(page, o.steps, o.operands[0].size());
+        page.steps = stepText(o.steps);
         break;
-    }
-    case ResultCommand::Solve: {
-        const exact::Solution s = exact::Solve(a, m[1]);
-        if (s.kind == exact::Solution::Kind::None) {
+    case ResultCommand::Solve:
+        if (!o.solution)
+            break;
+        if (o.solution->kind == exact::Solution::Kind::None) {
             html += "<p>方程组无解。</p>";
             break;
         }
-        result(s.particular);
-        if (s.kind == exact::Solution::Kind::Many)
+        result(o.solution->particular);
+        if (o.solution->kind == exact::Solution::Kind::Many)
             html += "<p>无穷多解：X = X<sub>0</sub> + N·T，T 任意；X<sub>0</sub> "
                     "是上面的特解（自由未知量取 0），N 的各列是零空间的一组基：</p>" +
-                    exact::HtmlMatrix(s.nullSpace);
+                    exact::HtmlMatrix(o.solution->nullSpace);
         else
             html += "<p>唯一解。</p>";
         break;
-    }
-    case ResultCommand::NullSpace: {
-        const Matrix n = exact::NullSpace(a);
-        if (n[0].empty())
-            html += "<p>零空间只含零向量。</p>";
+    case ResultCommand::NullSpace:
+        if (o.result)
+            result(*o.result);
         else
-            result(n);
+            html += "<p>零空间只含零向量。</p>";
         html += "<p>由行最简形的自由列得到的标准基。</p>";
         break;
-    }
-    case ResultCommand::CharPoly: {
-        const std::vector<mpq_class> c = exact::CharacteristicPolynomial(a);
-        result({c});
-        html += "<p>det(λI − A) = " + polynomial(c) + "</p><p>在有理数上分解：";
-        for (const exact::Factor& f : exact::Factorise(c))
+    case ResultCommand::CharPoly:
+        if (o.polynomial.empty())
+            break;
+        result({o.polynomial});
+        html += "<p>det(λI − A) = " + polynomial(o.polynomial) + "</p><p>在有理数上分解：";
+        for (const exact::Factor& f : o.factors)
             html += "(" + polynomial(f.coefficients) + ")" +
                     (f.multiplicity > 1 ? "<sup>" + std::to_string(f.multiplicity) + "</sup>"
                                         : std::string());
         html += "</p>";
         break;
-    }
     case ResultCommand::Eigenvalues: {
-        const exact::Spectrum spectrum = exact::Eigen(a);
+        if (!o.spectrum)
+            break;
+        const exact::Spectrum& spectrum = *o.spectrum;
         const std::vector<exact::Factor>& factors = spectrum.factors;
         html += "<h4>特征值</h4><ul>";
         // The factors in the order of their smallest eigenvalue.
@@ -342,12 +298,10 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
         for (size_t f : order) {
             const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
             if (factors[f].coefficients.size() == 2) {
-                const mpq_class lambda = -factors[f].coefficients[1];
-                Matrix shifted = a;
-                for (size_t i = 0; i < shifted.size(); ++i)
-                    shifted[i][i] -= lambda;
-                html += "<li>λ = " + exact::Text(lambda) + times + "，特征子空间的一组基：" +
-                        exact::HtmlMatrix(exact::NullSpace(shifted)) + "</li>";
+                html += "<li>λ = " + exact::Text(-factors[f].coefficients[1]) + times;
+                if (f < o.eigenspaces.size() && o.eigenspaces[f])
+                    html += "，特征子空间的一组基：" + exact::HtmlMatrix(*o.eigenspaces[f]);
+                html += "</li>";
                 continue;
             }
             html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times + "：";
@@ -356,7 +310,8 @@ void moreWorking(const ResultRecord& r, const std::vector<Matrix>& m, WorkingPag
             std::string roots;
             std::vector<size_t> listed;
             for (const exact::Eigenvalue& v : spectrum.values)
-                if (v.factor == f && std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
+                if (v.factor == f &&
+                    std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
                     listed.push_back(v.root);
                     roots += (roots.empty() ? "" : "，") + nearest(v.re, v.im);
                 }
@@ -377,9 +332,8 @@ void ReleaseWorkingCaches()
     exact::ReleaseThreadCaches();
 }
 
-WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row)
+WorkingPage Working(const ResultRecord& record, size_t row)
 {
-    const exact::Deadline deadline(budget);
     WorkingPage page;
     std::string& html = page.html;
     html = "<h3>" + std::string(CommandName(record.command));
@@ -387,60 +341,55 @@ WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget
         html += (k ? "，" : "（") + std::string("矩阵 ") + size(record.operands[k]);
     html += record.operands.empty() ? "</h3>" : "）</h3>";
 
-    std::vector<Matrix> operands;
-    for (const TextGrid& g : record.operands) {
-        std::optional<Matrix> m = exactOperand(g);
-        if (!m) {
-            html += "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
-            return page;
-        }
-        operands.push_back(std::move(*m));
+    if (!record.outcome) {
+        html += "<p>没有精确值。</p>";
+        return page;
+    }
+    const exact::Outcome& o = *record.outcome;
+    if (!o.exact || o.operands.empty()) {
+        html += "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
+        return page;
     }
     if (record.command >= ResultCommand::Subtract) {
-        moreWorking(record, operands, page);
+        moreWorking(record, o, page);
         return page;
     }
     if (record.command == ResultCommand::Determinant) {
-        const exact::DeterminantWorking w = exact::DeterminantSteps(operands[0]);
+        if (!o.value)
+            return page;
         const double shown = ReadShortestText(record.determinant);
-        if (w.determinant == 0 && shown != 0)
+        if (*o.value == 0 && shown != 0)
             html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的数值只是舍入误差。");
-        html += "<p>精确值 " + exact::Text(w.determinant) + "，双精度 " + record.determinant +
+        html += "<p>精确值 " + exact::Text(*o.value) + "，双精度 " + record.determinant +
                 "</p><h4>计算步骤</h4>";
-        appendSteps(page, w.steps, operands[0].size());
+        appendSteps(page, o.steps, o.operands[0].size());
         page.breaks.push_back(html.size());
-        html += "<p>主元之积乘以 " + std::to_string(w.sign) + " 即为代数和。</p>";
-        page.latex = exact::LatexNumber(w.determinant);
-        page.steps = stepText(w.steps);
-        if (operands[0].size() <= 3)
-            expansion(operands[0], page);
+        html += "<p>主元之积乘以 " + std::to_string(o.sign) + " 即为代数和。</p>";
+        page.latex = exact::LatexNumber(*o.value);
+        page.steps = stepText(o.steps);
+        if (!o.expansion.empty())
+            expansion(o.expansion, page);
         return page;
     }
-    const std::optional<Matrix> exact = exactResult(record.command, operands, deadline);
-    if (!exact) {
-        if (deadline.passed())
-            html += "<p>没有精确值：超出计算时限。</p>";
-        else if (record.command == ResultCommand::Inverse && !record.shown.empty())
+    if (!o.result) {
+        if (record.command == ResultCommand::Inverse && !record.shown.empty())
             html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的逆矩阵只是舍入误差。");
         return page;
     }
-    html += conditioningNotice(record.shown, *exact);
-    html += "<h4>精确结果</h4>" + exact::HtmlMatrix(*exact);
-    page.latex = exact::LatexMatrix(*exact);
+    html += conditioningNotice(record.shown, *o.result);
+    html += "<h4>精确结果</h4>" + exact::HtmlMatrix(*o.result);
+    page.latex = exact::LatexMatrix(*o.result);
     switch (record.command) {
-    case ResultCommand::Inverse: {
-        const exact::InverseWorking w = exact::InverseSteps(operands[0]);
+    case ResultCommand::Inverse:
         html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";
-        appendSteps(page, w.steps, operands[0].size());
-        page.steps = stepText(w.steps);
+        appendSteps(page, o.steps, o.operands[0].size());
+        page.steps = stepText(o.steps);
         break;
-    }
     case ResultCommand::Adjugate:
-        if (!cofactors(operands[0], deadline, page))
-            page.html += "<p>计算步骤超出计算时限。</p>";
+        cofactors(o.cofactors, o.operands[0].size(), page);
         break;
     case ResultCommand::Product:
-        productRow(operands[0], operands[1], row, page);
+        productRow(o.operands[0], o.operands[1], row, page);
         break;
     case ResultCommand::Sum:
         page.html += "<h4>计算步骤</h4><p>对应元素相加：c<sub>i,j</sub> = a<sub>i,j</sub> + "

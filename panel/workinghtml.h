@@ -6,7 +6,6 @@
 
 #include "resultrecord.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,17 +21,13 @@ struct WorkingPage
     std::string steps; // the steps as plain text, each with its matrix
 };
 
-// For a product, the steps are those of result row `row` (from 0; the
-// first where there is no such row).
-WorkingPage Working(const ResultRecord& record, std::chrono::milliseconds budget, size_t row = 0);
+// The page of a result from its outcome (none: the page says there is no
+// exact value). For a product, the steps are those of result row `row`
+// (from 0; the first where there is no such row).
+WorkingPage Working(const ResultRecord& record, size_t row = 0);
 
 // Frees what the exact work left in the calling thread's caches: a pool's
 // thread calls it after each page.
 void ReleaseWorkingCaches();
-
-inline std::string WorkingHtml(const ResultRecord& record, std::chrono::milliseconds budget)
-{
-    return Working(record, budget).html;
-}
 
 } // namespace kelvo

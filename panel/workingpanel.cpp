@@ -1,5 +1,6 @@
 #include "workingpanel.h"
 
+#include "exactmatrix.h"
 #include "workinghtml.h"
 
 #include <QAction>
@@ -176,6 +177,18 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     fillHistory();
 }
 
+CWorkingPanel::~CWorkingPanel()
+{
+    stopRendering();
+}
+
+void CWorkingPanel::stopRendering()
+{
+    if (m_stop)
+        m_stop->request();
+    m_stop.reset();
+}
+
 void CWorkingPanel::fillHistory()
 {
     const QSignalBlocker quiet(m_historyList);
@@ -241,7 +254,8 @@ void CWorkingPanel::showEvent(QShowEvent* event)
         render();
 }
 
-// The page is worked out on the pool; only the last one asked for is shown.
+// The page is worked out on the pool (its outcome too, where the result
+// came without one); only the last one asked for is shown.
 void CWorkingPanel::render()
 {
     m_stale = false;
@@ -249,17 +263,28 @@ void CWorkingPanel::render()
         return;
     const quint64 serial = ++m_serial;
     m_busy = true;
-    auto* watcher = new QFutureWatcher<kelvo::WorkingPage>(this);
-    connect(watcher, &QFutureWatcher<kelvo::WorkingPage>::finished, this, [this, watcher, serial] {
+    stopRendering();
+    auto stop = std::make_shared<kelvo::exact::StopToken>();
+    m_stop = stop;
+    using Worked = std::pair<kelvo::WorkingPage, std::shared_ptr<const kelvo::exact::Outcome>>;
+    auto* watcher = new QFutureWatcher<Worked>(this);
+    connect(watcher, &QFutureWatcher<Worked>::finished, this, [this, watcher, serial] {
         watcher->deleteLater();
-        if (serial == m_serial)
-            showPage(watcher->result(), serial);
+        if (serial != m_serial)
+            return;
+        const Worked worked = watcher->result();
+        if (m_record && !m_record->outcome)
+            m_record->outcome = worked.second; // not worked out again for another row
+        showPage(worked.first, serial);
     });
-    watcher->setFuture(QtConcurrent::run([record = *m_record, row = m_latest ? m_row : 0] {
-        kelvo::WorkingPage page = kelvo::Working(record, std::chrono::milliseconds(1000), row);
-        kelvo::ReleaseWorkingCaches(); // the pool's thread may end before its next task
-        return page;
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [record = *m_record, row = m_latest ? m_row : 0, source = m_source, stop]() mutable {
+            if (!record.outcome && source)
+                record.outcome = source(record, *stop);
+            kelvo::WorkingPage page = kelvo::Working(record, row);
+            kelvo::ReleaseWorkingCaches(); // the pool's thread may end before its next task
+            return Worked(std::move(page), record.outcome);
+        }));
 }
 
 // The page's first part at once, the others a few at a time between the

@@ -7,8 +7,13 @@
 #include <QDockWidget>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+namespace kelvo::exact {
+class StopToken;
+}
 
 class QLineEdit;
 class QListWidget;
@@ -27,6 +32,14 @@ class CWorkingPanel : public QDockWidget
 public:
     explicit CWorkingPanel(QWidget* parent = nullptr,
                            const QString& historyFile = ResultHistory::defaultFile());
+    ~CWorkingPanel() override;
+
+    // Where the outcome of a result that comes without one (a result of 历史
+    // read from its file) is worked out: the commands' own exact work, run
+    // on a thread of the pool; it gives up when its stop is requested.
+    using OutcomeSource = std::function<std::shared_ptr<const kelvo::exact::Outcome>(
+        const kelvo::ResultRecord&, const kelvo::exact::StopToken&)>;
+    void setOutcomeSource(OutcomeSource source) { m_source = std::move(source); }
 
     // A new result: first in the history, and shown.
     void showResult(const kelvo::ResultRecord& record);
@@ -66,6 +79,7 @@ protected:
 private:
     void render();
     void showPage(const kelvo::WorkingPage& page, quint64 serial);
+    void stopRendering();
     void appendParts(quint64 serial);
     void fillHistory();
     void chooseEntry(int index);
@@ -81,9 +95,11 @@ private:
     QPushButton* m_use1;
     QPushButton* m_use2;
     ResultHistory m_history;
-    std::optional<kelvo::ResultRecord> m_record; // on show
-    bool m_latest = false;                       // m_record is the newest result
-    size_t m_row = 0;                            // the result grid's current row
+    OutcomeSource m_source;
+    std::shared_ptr<kelvo::exact::StopToken> m_stop; // of the page being worked out
+    std::optional<kelvo::ResultRecord> m_record;     // on show
+    bool m_latest = false;                           // m_record is the newest result
+    size_t m_row = 0;                                // the result grid's current row
     std::string m_latex;
     std::string m_steps;
     bool m_stale = false;

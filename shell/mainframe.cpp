@@ -110,6 +110,8 @@ void CMainFrame::addWorkingPanel()
             back = m_view->controls().rows1;
         back->setFocus(Qt::ShortcutFocusReason);
     });
+    // A result of 历史 read from its file is worked out as a command's is.
+    m_panel->setOutcomeSource(&WorkOut);
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
     connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);

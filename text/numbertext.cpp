@@ -121,7 +121,7 @@ std::string DecimalText(double value, int digits)
     return std::string(buf, r.ptr);
 }
 
-bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
+bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit, size_t* end)
 {
     number = DecimalNumber{};
     size_t i = 0;
@@ -137,8 +137,11 @@ bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
             --exponent;
         }
     }
-    if (digits.empty())
+    if (digits.empty()) {
+        if (end)
+            *end = 0;
         return true; // reads 0
+    }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         size_t j = i + 1;
         bool minus = false;
@@ -154,6 +157,7 @@ bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
             if (written > limit)
                 return false;
             exponent += minus ? -written : written;
+            i = j;
         }
     }
     if (static_cast<long>(digits.size()) > 2 * limit || exponent > limit || exponent < -2 * limit)
@@ -161,7 +165,19 @@ bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit)
     number.negative = negative;
     number.digits = std::move(digits);
     number.exponent = exponent;
+    if (end)
+        *end = i;
     return true;
+}
+
+bool ReadWholeDecimal(std::string_view s, DecimalNumber& number, long limit)
+{
+    size_t end = 0;
+    if (!ReadCellDecimal(s, number, limit, &end) || end == 0)
+        return false;
+    while (end < s.size() && isSpace(s[end]))
+        ++end;
+    return end == s.size();
 }
 
 std::string ShortestText(double value)

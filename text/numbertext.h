@@ -30,7 +30,12 @@ struct DecimalNumber
 // The same prefix ReadCell reads, not rounded; "" and words read 0. False
 // when the written exponent or the number of digits passes limit (such a
 // number is left to the doubles).
-bool ReadCellDecimal(std::string_view text, DecimalNumber& number, long limit = 400);
+bool ReadCellDecimal(std::string_view text, DecimalNumber& number, long limit = 400,
+                     size_t* end = nullptr);
+// A whole text that is one number by the cell's rule, white space around it
+// allowed ("1d5", "007", " -0.5 "): false for anything more or less, or past
+// limit.
+bool ReadWholeDecimal(std::string_view text, DecimalNumber& number, long limit);
 
 // The shortest text that reads back as the same double, in the "C" locale:
 // 0.6000000000000001, -0, 1e+300. Infinities and NaN as inf, -inf, nan.

@@ -411,8 +411,7 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     // λ^4 + λ^2 − 1: two real roots and two purely imaginary ones, whose
     // real part is +0.
     int imaginary = 0;
-    for (const kelvo::exact::Eigenvalue& v :
-         kelvo::exact::Eigenvalues(companion({1, 0, 1, 0, -1})))
+    for (const kelvo::exact::Eigenvalue& v : kelvo::exact::Eigenvalues(companion({1, 0, 1, 0, -1})))
         if (v.im != 0) {
             EXPECT_TRUE(sameBits(v.re, 0.0)) << v.re;
             ++imaginary;
@@ -436,8 +435,10 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
             ASSERT_EQ(v.im, 0);
             ASSERT_NE(v.re, 0) << e;
             const std::vector<mpq_class>& f = s.factors[v.factor].coefficients;
-            const mpq_class below = (mpq_class(v.re) + mpq_class(std::nextafter(v.re, -INFINITY))) / 2;
-            const mpq_class above = (mpq_class(v.re) + mpq_class(std::nextafter(v.re, INFINITY))) / 2;
+            const mpq_class below =
+                (mpq_class(v.re) + mpq_class(std::nextafter(v.re, -INFINITY))) / 2;
+            const mpq_class above =
+                (mpq_class(v.re) + mpq_class(std::nextafter(v.re, INFINITY))) / 2;
             EXPECT_LT(sgn(evaluate(f, below)) * sgn(evaluate(f, above)), 0) << e << " " << v.re;
         }
     }

@@ -97,6 +97,33 @@ TEST_P(Locales, CellDecimals)
     }
 }
 
+// 参数 reads as a cell does, but only a whole number: d exponents, leading
+// zeros and white space around it; anything more or less is no number.
+TEST_P(Locales, WholeDecimals)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        const char* digits;
+        long exponent;
+    };
+    const Case cases[] = {
+        {"1d5", true, "1", 5},       {"007", true, "007", 0},  {" -0.5 ", true, "05", -1},
+        {"1e-401", true, "1", -401}, {"1e4001", false, "", 0}, {"2.5x", false, "", 0},
+        {"", false, "", 0},          {"e5", false, "", 0},     {"5e", false, "", 0},
+        {"1 2", false, "", 0},       {".", false, "", 0},      {"+.5", true, "5", -1},
+    };
+    for (const Case& c : cases) {
+        kelvo::DecimalNumber d;
+        EXPECT_EQ(kelvo::ReadWholeDecimal(c.text, d, 4000), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(d.digits, c.digits) << c.text;
+            EXPECT_EQ(d.exponent, c.exponent) << c.text;
+        }
+    }
+}
+
 // The shortest text that reads back as the same bits through the cell rule.
 TEST_P(Locales, ShortestTextsReadBack)
 {

@@ -99,7 +99,7 @@ private slots:
         ViewFixture f;
         ViewFixture::setGrid(state(f.view).m_list1, first);
         ViewFixture::setGrid(state(f.view).m_list2, second);
-        f.view->OnMoreCommand(static_cast<MoreCommand>(command), parameter);
+        f.more(static_cast<MoreCommand>(command), parameter);
         QVERIFY2(f.boxes.empty(), f.boxes.empty() ? "" : qPrintable(f.boxes[0].text));
         const Doubles got = kept(state(f.view).m_listResult);
         QVERIFY2(sameBits(got, expected), qPrintable(show(got) + " not " + show(expected)));
@@ -111,12 +111,12 @@ private slots:
         ViewFixture f;
         ViewFixture::setGrid(state(f.view).m_list1, {{"1.5", "2"}, {"3", "2.25"}});
         state(f.view).m_nDataType = CkelvoView::Decimal;
-        f.view->OnMoreCommand(MoreCommand::Trace, {});
+        f.more(MoreCommand::Trace, {});
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, "矩阵的迹：3.75");
         QCOMPARE(f.boxes[0].caption, "信息提示");
         ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
-        f.view->OnMoreCommand(MoreCommand::Rank, {});
+        f.more(MoreCommand::Rank, {});
         QCOMPARE(f.boxes.back().text, "矩阵的秩：1");
     }
 
@@ -181,7 +181,7 @@ private slots:
         ViewFixture::setGrid(s.m_list1, first);
         ViewFixture::setGrid(s.m_list2, second);
         ViewFixture::setGrid(s.m_listResult, {{"9", "8"}});
-        f.view->OnMoreCommand(static_cast<MoreCommand>(command), parameter);
+        f.more(static_cast<MoreCommand>(command), parameter);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, text);
         QCOMPARE(f.boxes[0].caption, caption);
@@ -198,10 +198,10 @@ private slots:
         ViewFixture f;
         const CkelvoViewAccess s = state(f.view);
         ViewFixture::setGrid(s.m_list1, {{"3", "0"}, {"0", "1"}});
-        f.view->OnMoreCommand(MoreCommand::Power, "-1");
+        f.more(MoreCommand::Power, "-1");
         QCOMPARE(s.m_listResult->GetItemText(0, 0), "0");
         f.view->OnUseAsOperand(CkelvoView::First);
-        f.view->OnMoreCommand(MoreCommand::Scale, "3");
+        f.more(MoreCommand::Scale, "3");
         QVERIFY(f.boxes.empty());
         const Doubles got = kept(s.m_listResult);
         QVERIFY2(sameBits(got, Doubles{{0.9999999999999999, 0}, {0, 3}}), qPrintable(show(got)));

@@ -1,5 +1,7 @@
+#include "exactmatrix.h"
 #include "shellfixture.h"
 #include "testmain.h"
+#include "work.h"
 #include "workinghtml.h"
 #include "workingpanel.h"
 
@@ -28,6 +30,14 @@ class PanelTest : public QObject
         doc.setHtml(QString::fromStdString(html));
         return doc.toPlainText();
     }
+    // The page of a result, its outcome worked out as a command's is.
+    static kelvo::WorkingPage page(kelvo::ResultRecord r, size_t row = 0)
+    {
+        const kelvo::exact::StopToken stop;
+        r.outcome = WorkOut(r, stop);
+        return kelvo::Working(r, row);
+    }
+    static QString pageText(const kelvo::ResultRecord& r) { return plain(page(r).html); }
     static kelvo::ResultRecord record(kelvo::ResultCommand command, kelvo::TextGrid operand)
     {
         kelvo::ResultRecord r;
@@ -136,7 +146,8 @@ private slots:
         // A regular one: no notice, the exact inverse and its steps.
         ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6"}});
         c.inverse->click();
-        QTRY_VERIFY(!frame->workingPanel()->busy());
+        QTRY_VERIFY(!frame->workingPanel()->busy() &&
+                    frame->workingPanel()->text().contains("3/5"));
         const QString text = frame->workingPanel()->text();
         QVERIFY2(!text.contains("奇异"), qPrintable(text));
         QVERIFY(text.contains("3/5") && text.contains("-7/10"));
@@ -163,17 +174,17 @@ private slots:
         kelvo::ResultRecord r =
             record(kelvo::ResultCommand::Determinant, {{"0.1", "0.2"}, {"0.3", "0.5"}});
         r.determinant = "-0.009999999999999995";
-        QString text = plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000)));
+        QString text = pageText(r);
         QVERIFY2(text.contains("精确值 -1/100") && text.contains("-0.009999999999999995"),
                  qPrintable(text));
         QVERIFY(!text.contains("奇异"));
         r = record(kelvo::ResultCommand::Determinant, {{"0.1", "0.3"}, {"0.3", "0.9"}});
         r.determinant = "1.3877787807814457e-17";
-        text = plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000)));
+        text = pageText(r);
         QVERIFY(text.contains("奇异") && text.contains("精确值 0"));
         // No exact value where a cell is no plain decimal.
         r = record(kelvo::ResultCommand::Transpose, {{"1e999", "1"}});
-        text = plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000)));
+        text = pageText(r);
         QVERIFY(text.contains("没有精确值"));
     }
 
@@ -227,8 +238,7 @@ private slots:
             }
             r.operands.push_back(grid);
         }
-        const kelvo::WorkingPage page =
-            kelvo::Working(r, std::chrono::milliseconds(1000), static_cast<size_t>(row));
+        const kelvo::WorkingPage page = PanelTest::page(r, static_cast<size_t>(row));
         const QString steps = QString::fromStdString(page.steps);
         for (const QString& e : expected)
             QVERIFY2(steps.contains(e), qPrintable(e + " not in:\n" + steps));
@@ -320,7 +330,7 @@ private slots:
                 power = b;
         QVERIFY(power);
         power->click();
-        QCOMPARE(c.listResult->GetItemText(1, 1), "4");
+        QTRY_COMPARE(c.listResult->GetItemText(1, 1), "4");
         QTRY_VERIFY(!panel->busy() && panel->text().contains("矩阵的幂"));
         QVERIFY2(panel->text().contains("1/4") && panel->text().contains("n = -2"),
                  qPrintable(panel->text()));
@@ -365,7 +375,7 @@ private slots:
                 for (int col = 0; col < 2; ++col)
                     kept.push_back(c.listResult->GetItemValue(r, col)->full);
             c.transpose->click();
-            QCOMPARE(frame->workingPanel()->history().entries().size(), size_t(2));
+            QTRY_COMPARE(frame->workingPanel()->history().entries().size(), size_t(2));
             app.ExitInstance();
         }
         CkelvoApp app;
@@ -468,10 +478,10 @@ private slots:
     {
         kelvo::ResultRecord r = record(kelvo::ResultCommand::Transpose, {{"1", "2"}});
         r.shown = {{"1.0000001"}, {"2"}};
-        const QString text = plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000)));
+        const QString text = pageText(r);
         QVERIFY2(text.contains("病态") && text.contains("第 1 行第 1 列"), qPrintable(text));
         r.shown = {{"1"}, {"2"}};
-        QVERIFY(!plain(kelvo::WorkingHtml(r, std::chrono::milliseconds(1000))).contains("病态"));
+        QVERIFY(!pageText(r).contains("病态"));
     }
 };
 

@@ -160,7 +160,8 @@ private slots:
                                  {{"0.1", "2", "3"}, {"4", "0.5", "6"}, {"7", "8", "1d1"}});
             f.click(IDC_INVERSE);
             CListCtrlEdit* result = state(f.view).m_listResult;
-            QCoreApplication::processEvents();
+            if (exact)
+                QTRY_VERIFY(!result->GetItemValue(0, 0)->exact.isEmpty());
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c)
                     (exact ? with : without) << result->GetItemValue(r, c)->full;
@@ -295,7 +296,7 @@ private slots:
     }
 
     // A long exact value shows its ends and its number of digits, and is
-    // copied whole; one that ran out of time says so.
+    // copied whole.
     void tooltipsOfLongAndLateExactValues()
     {
         ViewFixture f;
@@ -313,13 +314,6 @@ private slots:
         QVERIFY(whole.size() > 100);
         QVERIFY(tip.contains(whole.left(40)) && tip.contains(whole.right(16)));
         QVERIFY(tip.contains(QString("共 %1 位").arg(whole.count(QRegularExpression("[0-9]")))));
-
-        CkelvoView::Options hurried;
-        hurried.exactBudget = std::chrono::milliseconds(-1);
-        ViewFixture late(hurried);
-        ViewFixture::setGrid(state(late.view).m_list1, {{"1", "2"}, {"3", "4"}});
-        late.click(IDC_TRANSPOSE);
-        QTRY_COMPARE(tooltip(state(late.view).m_listResult, 0, 1), "3 · 精确值：超出计算时限");
     }
 
     // A screen reader finds the context menu's entries by name every time

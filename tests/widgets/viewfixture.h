@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,13 @@ public:
     }
     QComboBox* combo() const { return qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE)); }
     void click(int id) { QTest::mouseClick(button(id), Qt::LeftButton); }
+    // A command of 更多运算, to its end (its work runs beside the window).
+    void more(MoreCommand command, const QString& parameter)
+    {
+        QSignalSpy done(view, &CkelvoView::workFinished);
+        view->OnMoreCommand(command, parameter);
+        QVERIFY(done.count() > 0 || done.wait(60000));
+    }
 
     // Lays out a grid with numbered columns, as the form builds them.
     static void setGrid(CListCtrl* grid, const Rows& rows, int cols = -1)

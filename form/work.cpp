@@ -1,0 +1,440 @@
+#include "work.h"
+
+#include "exactmatrix.h"
+#include "moreops.h"
+#include "numbertext.h"
+#include "outcome.h"
+#include "stepformat.h"
+#include "steps.h"
+
+#include <optional>
+
+namespace {
+
+using kelvo::ResultCommand;
+using kelvo::exact::Matrix;
+using kelvo::exact::Outcome;
+using Texts = kelvo::TextGrid;
+
+constexpr size_t kMaxOrder = 10;
+// The exponents and digits an exact operand of 更多运算 may have: far past
+// the doubles (1e-401 is 10^-401), short of what would take the exact work
+// past a second.
+constexpr long kExactLimit = 4000;
+
+// The commands' exact work runs to its end or until it is asked to stop.
+const kelvo::exact::Deadline kNoDeadline(std::chrono::hours(24 * 365));
+
+bool rectangular(const Texts& g)
+{
+    for (const auto& row : g)
+        if (row.size() != g[0].size())
+            return false;
+    return !g.empty() && !g[0].empty();
+}
+
+size_t rows(const Texts& g)
+{
+    return g.size();
+}
+
+size_t cols(const Texts& g)
+{
+    return g.empty() ? 0 : g[0].size();
+}
+
+bool inOrder(size_t n, size_t lowest = 1)
+{
+    return n >= lowest && n <= kMaxOrder;
+}
+
+WorkResult refused(const std::string& text)
+{
+    WorkResult r;
+    r.status = WorkResult::Status::Refused;
+    r.message = text;
+    return r;
+}
+
+WorkResult notice(const std::string& text, std::shared_ptr<Outcome> outcome)
+{
+    WorkResult r;
+    r.status = WorkResult::Status::Notice;
+    r.message = text;
+    r.outcome = std::move(outcome);
+    return r;
+}
+
+// The result grid: each cell's exact value, and for 更多运算 its nearest double.
+WorkResult matrix(const Matrix& m, std::shared_ptr<Outcome> outcome, bool doubles)
+{
+    WorkResult r;
+    r.status = WorkResult::Status::Matrix;
+    for (const auto& row : m) {
+        r.values.emplace_back();
+        r.exact.emplace_back();
+        r.latex.emplace_back();
+        for (const mpq_class& q : row) {
+            if (doubles)
+                r.values.back().push_back(kelvo::exact::Nearest(q));
+            r.exact.back().push_back(kelvo::exact::Text(q));
+            r.latex.back().push_back(kelvo::exact::LatexNumber(q));
+        }
+    }
+    r.outcome = std::move(outcome);
+    return r;
+}
+
+// How a command is said in its boxes: "不能" and this.
+const char* doing(ResultCommand c)
+{
+    switch (c) {
+    case ResultCommand::Subtract:
+        return "作矩阵相减";
+    case ResultCommand::Scale:
+        return "作数乘";
+    case ResultCommand::Power:
+        return "计算矩阵的幂";
+    case ResultCommand::Trace:
+        return "计算迹";
+    case ResultCommand::Rank:
+        return "计算秩";
+    case ResultCommand::Rref:
+        return "计算行最简形";
+    case ResultCommand::Solve:
+        return "解方程组";
+    case ResultCommand::NullSpace:
+        return "计算零空间";
+    case ResultCommand::CharPoly:
+        return "计算特征多项式";
+    case ResultCommand::Eigenvalues:
+        return "计算特征值";
+    default:
+        return "";
+    }
+}
+
+std::string notSquare(ResultCommand c)
+{
+    return std::string("矩阵不是方阵，不能") + doing(c);
+}
+
+// A cell's text in a box: at most 24 characters of it.
+std::string quoted(const std::string& text)
+{
+    std::string out;
+    size_t count = 0, i = 0;
+    for (; i < text.size() && count < 24; ++count) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.append(text, i, length);
+        i += length;
+    }
+    return "「" + out + (i < text.size() ? "…" : "") + "」";
+}
+
+// 参数 read as a cell reads: the whole field one number.
+std::optional<mpq_class> parameterValue(const std::string& text)
+{
+    kelvo::DecimalNumber d;
+    if (!kelvo::ReadWholeDecimal(text, d, kExactLimit))
+        return std::nullopt;
+    return kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent);
+}
+
+std::optional<long> powerValue(const std::string& text)
+{
+    const std::optional<mpq_class> q = parameterValue(text);
+    if (!q || q->get_den() != 1 || *q < -99 || *q > 99)
+        return std::nullopt;
+    return q->get_num().get_si();
+}
+
+// The operands of a command of 更多运算, each checked and read exactly, or
+// the refusal that says which one and why.
+std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
+{
+    for (size_t k = 0; k < o.operands.size(); ++k) {
+        const Texts& g = o.operands[k];
+        const std::string name = "矩阵" + std::to_string(k < o.names.size() ? o.names[k] : 1);
+        if (rows(g) == 0 || cols(g) == 0)
+            return refused(name + "为空，不能" + doing(o.command));
+        if (!inOrder(rows(g)) || !inOrder(cols(g)))
+            return refused(name + "的行列数应在1到10之间（现为 " + std::to_string(rows(g)) + " × " +
+                           std::to_string(cols(g)) + "），不能" + doing(o.command));
+        if (!rectangular(g))
+            return std::optional<WorkResult>(WorkResult{});
+        std::vector<std::vector<kelvo::DecimalNumber>> numbers;
+        kelvo::CellPlace bad;
+        if (!kelvo::ReadDecimals(g, numbers, kExactLimit, false, &bad))
+            return refused(name + "第 " + std::to_string(bad.row + 1) + " 行第 " +
+                           std::to_string(bad.column + 1) + " 列的" +
+                           quoted(g[bad.row][bad.column]) + "超出精确运算的范围（指数在 -" +
+                           std::to_string(kExactLimit) + " 到 " + std::to_string(kExactLimit) +
+                           " 之间），不能" + doing(o.command));
+        out.operands.push_back(kelvo::exact::FromDecimals(numbers));
+    }
+    return std::nullopt;
+}
+
+WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
+{
+    auto out = std::make_shared<Outcome>();
+    if (o.operands.size() != (kelvo::TwoOperands(o.command) ? 2u : 1u))
+        return {};
+    if (std::optional<WorkResult> refusal = readMoreOperands(o, *out))
+        return *refusal;
+    stop.check();
+    const Matrix& a = out->operands[0];
+    const bool square = a.size() == a[0].size();
+    switch (o.command) {
+    case ResultCommand::Subtract: {
+        const Matrix& b = out->operands[1];
+        if (a.size() != b.size() || a[0].size() != b[0].size())
+            return refused("两个矩阵的行列数不一致");
+        out->result = kelvo::exact::Difference(a, b);
+        break;
+    }
+    case ResultCommand::Scale:
+        out->k = parameterValue(o.parameter);
+        if (!out->k)
+            return refused("参数应为一个数（k），例如 2 或 -0.5");
+        out->result = kelvo::exact::Scaled(*out->k, a);
+        break;
+    case ResultCommand::Power: {
+        const std::optional<long> n = powerValue(o.parameter);
+        if (!n)
+            return refused("参数应为 -99 到 99 之间的整数（n）");
+        if (!square)
+            return refused(notSquare(o.command));
+        out->n = *n;
+        out->result = kelvo::exact::Power(a, *n, &stop);
+        if (!out->result)
+            return refused("矩阵代数和为0，不能作求逆运算");
+        break;
+    }
+    case ResultCommand::Trace: {
+        if (!square)
+            return refused(notSquare(o.command));
+        out->value = kelvo::exact::Trace(a);
+        WorkResult r;
+        r.status = WorkResult::Status::Number;
+        r.number = kelvo::exact::Nearest(*out->value);
+        r.message = "矩阵的迹：" +
+                    (o.decimal ? kelvo::DecimalText(r.number, 2) : kelvo::IntegerText(r.number));
+        r.outcome = std::move(out);
+        return r;
+    }
+    case ResultCommand::Rank: {
+        const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(a);
+        out->echelon = e.form;
+        out->pivots = e.pivots;
+        WorkResult r;
+        r.status = WorkResult::Status::Number;
+        r.number = double(e.pivots.size());
+        r.message = "矩阵的秩：" + std::to_string(e.pivots.size());
+        r.outcome = std::move(out);
+        return r;
+    }
+    case ResultCommand::Rref: {
+        kelvo::exact::EchelonWorking w = kelvo::exact::RrefSteps(a);
+        out->result = std::move(w.form);
+        out->pivots = std::move(w.pivots);
+        out->steps = std::move(w.steps);
+        break;
+    }
+    case ResultCommand::Solve: {
+        const Matrix& b = out->operands[1];
+        if (a.size() != b.size())
+            return refused("两个矩阵的行数不一致，不能解方程组");
+        out->solution = kelvo::exact::Solve(a, b);
+        if (out->solution->kind == kelvo::exact::Solution::Kind::None)
+            return notice("方程组无解", std::move(out));
+        out->result = out->solution->particular;
+        break;
+    }
+    case ResultCommand::NullSpace: {
+        const Matrix n = kelvo::exact::NullSpace(a);
+        if (n[0].empty())
+            return notice("零空间只含零向量", std::move(out));
+        out->result = n;
+        break;
+    }
+    case ResultCommand::CharPoly:
+        if (!square)
+            return refused(notSquare(o.command));
+        out->polynomial = kelvo::exact::CharacteristicPolynomial(a);
+        stop.check();
+        out->factors = kelvo::exact::Factorise(out->polynomial);
+        out->result = Matrix{out->polynomial};
+        break;
+    case ResultCommand::Eigenvalues: {
+        if (!square)
+            return refused(notSquare(o.command));
+        out->spectrum = kelvo::exact::Eigen(a, &stop);
+        // A rational eigenvalue's eigenspace, for the page.
+        for (const kelvo::exact::Factor& f : out->spectrum->factors) {
+            stop.check();
+            if (f.coefficients.size() != 2) {
+                out->eigenspaces.emplace_back();
+                continue;
+            }
+            Matrix shifted = a;
+            for (size_t i = 0; i < shifted.size(); ++i)
+                shifted[i][i] += f.coefficients[1]; // a − λ, λ = −c1
+            out->eigenspaces.emplace_back(kelvo::exact::NullSpace(shifted));
+        }
+        WorkResult r;
+        r.status = WorkResult::Status::Matrix;
+        for (const kelvo::exact::Eigenvalue& e : out->spectrum->values) {
+            r.values.push_back({e.re, e.im});
+            r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : std::string(),
+                               e.im == 0 ? std::string("0") : std::string()});
+            r.latex.push_back({e.exact ? kelvo::exact::LatexNumber(*e.exact) : std::string(),
+                               e.im == 0 ? std::string("0") : std::string()});
+        }
+        r.outcome = std::move(out);
+        return r;
+    }
+    default: // not a command of 更多运算
+        return {};
+    }
+    const Matrix result = *out->result;
+    return matrix(result, std::move(out), true);
+}
+
+// A command of the form: its exact result with its steps, where every
+// operand cell is a plain finite decimal and the operands are what the
+// command takes.
+WorkResult form(const WorkOrder& o, const kelvo::exact::StopToken& stop)
+{
+    const bool two = kelvo::TwoOperands(o.command);
+    if (o.operands.size() != (two ? 2u : 1u))
+        return {};
+    for (const Texts& g : o.operands)
+        if (!rectangular(g) || !inOrder(rows(g)) || !inOrder(cols(g)))
+            return {};
+    const Texts& g = o.operands[0];
+    const bool square = rows(g) == cols(g);
+    switch (o.command) {
+    case ResultCommand::Determinant:
+    case ResultCommand::Adjugate:
+        if (!square || rows(g) < 2)
+            return {};
+        break;
+    case ResultCommand::Inverse:
+        if (!square)
+            return {};
+        break;
+    case ResultCommand::Sum:
+        if (rows(g) != rows(o.operands[1]) || cols(g) != cols(o.operands[1]))
+            return {};
+        break;
+    case ResultCommand::Product:
+        if (cols(g) != rows(o.operands[1]))
+            return {};
+        break;
+    default:
+        break;
+    }
+    auto out = std::make_shared<Outcome>();
+    for (const Texts& grid : o.operands) {
+        std::vector<std::vector<kelvo::DecimalNumber>> numbers;
+        if (!kelvo::ReadDecimals(grid, numbers)) {
+            out->exact = false;
+            out->operands.clear();
+            WorkResult r;
+            r.outcome = std::move(out);
+            return r;
+        }
+        out->operands.push_back(kelvo::exact::FromDecimals(numbers));
+    }
+    stop.check();
+    const Matrix& a = out->operands[0];
+    switch (o.command) {
+    case ResultCommand::Transpose:
+        out->result = kelvo::exact::Transpose(a);
+        break;
+    case ResultCommand::Sum:
+        out->result = kelvo::exact::Sum(a, out->operands[1], kNoDeadline);
+        break;
+    case ResultCommand::Product:
+        out->result = kelvo::exact::Product(a, out->operands[1], kNoDeadline);
+        break;
+    case ResultCommand::Determinant: {
+        kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(a);
+        out->value = w.determinant;
+        out->sign = w.sign;
+        out->steps = std::move(w.steps);
+        if (a.size() <= 3)
+            out->expansion = kelvo::exact::FirstRowExpansion(a);
+        WorkResult r;
+        r.status = WorkResult::Status::Number;
+        r.number = kelvo::exact::Nearest(*out->value);
+        r.outcome = std::move(out);
+        return r;
+    }
+    case ResultCommand::Adjugate:
+        out->result = kelvo::exact::Adjugate(a, kNoDeadline);
+        stop.check();
+        if (auto c = kelvo::exact::CofactorSteps(a, kNoDeadline))
+            out->cofactors = std::move(*c);
+        break;
+    case ResultCommand::Inverse: {
+        // The inverse is the one its recorded steps reach.
+        kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(a);
+        out->steps = std::move(w.steps);
+        out->result = std::move(w.inverse);
+        break;
+    }
+    default:
+        return {};
+    }
+    if (!out->result) { // exactly singular: the steps up to where they stop
+        WorkResult r;
+        r.outcome = std::move(out);
+        return r;
+    }
+    const Matrix result = *out->result;
+    return matrix(result, std::move(out), false);
+}
+
+} // namespace
+
+WorkResult Work(const WorkOrder& order, const kelvo::exact::StopToken& stop)
+{
+    try {
+        return order.command >= ResultCommand::Subtract ? more(order, stop) : form(order, stop);
+    } catch (const kelvo::exact::Stopped&) {
+        WorkResult r;
+        r.status = WorkResult::Status::Stopped;
+        return r;
+    }
+}
+
+std::shared_ptr<const Outcome> WorkOut(const kelvo::ResultRecord& record,
+                                       const kelvo::exact::StopToken& stop)
+{
+    WorkOrder order;
+    order.command = record.command;
+    order.operands = record.operands;
+    order.parameter = record.parameter;
+    for (size_t k = 0; k < record.operands.size(); ++k)
+        order.names.push_back(int(k) + 1);
+    return Work(order, stop).outcome;
+}
+
+const char* MoreDoing(MoreCommand command)
+{
+    return doing(command);
+}
+
+const char* ParameterName(MoreCommand command)
+{
+    return command == MoreCommand::Scale ? "k" : command == MoreCommand::Power ? "n" : "";
+}
+
+void ReleaseWorkCaches()
+{
+    kelvo::exact::ReleaseThreadCaches();
+}
