@@ -16,8 +16,13 @@ std::string LatexNumber(const mpq_class& q);
 std::string LatexMatrix(const Matrix& m);
 // Rows on lines, cells separated by tabs: 1<TAB>-7/10
 std::string PlainMatrix(const Matrix& m);
-// Preformatted rows, the columns right-aligned, fractions as p/q.
-std::string HtmlMatrix(const Matrix& m);
+// Preformatted rows, the columns right-aligned, fractions as p/q, a long
+// value shortened as ShortText does; bar > 0 puts a bar before that column
+// ([A | I]).
+std::string HtmlMatrix(const Matrix& m, size_t bar = 0);
+// A value to read on a page: a long one as its first 40 and last 16
+// characters with its number of digits, "1234…5678（共 900 位）".
+std::string ShortText(const mpq_class& q);
 // Each step's operation in words, one a line, numbered from 1.
 std::string PlainSteps(const std::vector<Step>& steps);
 

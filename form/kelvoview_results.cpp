@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -22,7 +23,19 @@
 #include <cmath>
 #include <limits>
 
-// Exact work runs on Qt's pool, one piece at a time: a newer piece stops
+namespace {
+
+// The threads of exact work: never waited for when the program ends (a step
+// inside a library can take seconds), so never destroyed.
+QThreadPool* workThreads()
+{
+    static QThreadPool* const pool = new QThreadPool;
+    return pool;
+}
+
+} // namespace
+
+// Exact work runs on a pool of its own, one piece at a time: a newer piece stops
 // the one still running, which ends at once as stopped (so that results
 // are told of in the order they came), and whatever it still works out
 // shows nowhere. Past the delay a window-modal dialog shows that it runs,
@@ -42,7 +55,11 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
     progress->setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
     progress->hide();
     QTimer::singleShot(m_options.progressDelay, progress, [progress] { progress->show(); });
-    connect(progress, &QProgressDialog::canceled, progress, [stop] { stop->request(); });
+    // 取消 ends the work at once: what it still works out shows nowhere.
+    connect(progress, &QProgressDialog::canceled, this, [this, stop] {
+        if (m_work && m_work->stop == stop)
+            StopWork(true);
+    });
     auto* watcher = new QFutureWatcher<WorkResult>(this);
     connect(watcher, &QFutureWatcher<WorkResult>::finished, this, [this, watcher, progress, stop] {
         progress->hide();
@@ -54,7 +71,7 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
             emit workFinished();
         }
     });
-    watcher->setFuture(QtConcurrent::run([order = std::move(order), stop] {
+    watcher->setFuture(QtConcurrent::run(workThreads(), [order = std::move(order), stop] {
         WorkResult r = Work(order, *stop);
         ReleaseWorkCaches(); // the pool's thread may end before its next task
         return r;

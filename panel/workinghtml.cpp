@@ -64,14 +64,14 @@ std::string stepText(const std::vector<exact::Step>& steps)
 // The steps numbered, each with its matrix (for large matrices the
 // operations, with the matrix every n steps); the page may be cut before
 // each step.
-void appendSteps(WorkingPage& page, const std::vector<exact::Step>& steps, size_t n)
+void appendSteps(WorkingPage& page, const std::vector<exact::Step>& steps, size_t n, size_t bar = 0)
 {
     for (size_t s = 0; s < steps.size(); ++s) {
         page.breaks.push_back(page.html.size());
         page.html +=
             "<p>" + std::to_string(s + 1) + ". " + exact::Describe(steps[s].operation) + "</p>";
         if (n <= 6 || (s + 1) % n == 0 || s + 1 == steps.size())
-            page.html += exact::HtmlMatrix(steps[s].after);
+            page.html += exact::HtmlMatrix(steps[s].after, bar);
     }
 }
 
@@ -195,12 +195,19 @@ std::string columns(const std::vector<size_t>& pivots)
     return out.empty() ? "没有" : out;
 }
 
+// A root's nearest doubles, never broken across lines.
 std::string nearest(double re, double im)
 {
     std::string out = ShortestText(re);
     if (im != 0)
         out += (im < 0 ? " - " : " + ") + ShortestText(std::fabs(im)) + "i";
-    return out;
+    return "<nobr>" + out + "</nobr>";
+}
+
+// An exact value on the page: a long one shortened, never broken across lines.
+std::string number(const mpq_class& q)
+{
+    return "<nobr>" + exact::ShortText(q) + "</nobr>";
 }
 
 // The page of a command of 更多运算.
@@ -221,7 +228,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     case ResultCommand::Scale:
         if (!o.k || !o.result)
             break;
-        html += "<p>k = " + exact::Text(*o.k) + "：每个元素乘以 k。</p>";
+        html += "<p>k = " + number(*o.k) + "：每个元素乘以 k。</p>";
         result(*o.result);
         break;
     case ResultCommand::Power:
@@ -234,7 +241,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     case ResultCommand::Trace:
         if (!o.value)
             break;
-        html += "<p>精确值 " + exact::Text(*o.value) + "，双精度 " + r.determinant +
+        html += "<p>精确值 " + number(*o.value) + "，双精度 " + r.determinant +
                 "</p><p>迹是主对角线上元素之和。</p>";
         page.latex = exact::LatexNumber(*o.value);
         break;
@@ -298,7 +305,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
         for (size_t f : order) {
             const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
             if (factors[f].coefficients.size() == 2) {
-                html += "<li>λ = " + exact::Text(-factors[f].coefficients[1]) + times;
+                html += "<li>λ = " + number(-factors[f].coefficients[1]) + times;
                 if (f < o.eigenspaces.size() && o.eigenspaces[f])
                     html += "，特征子空间的一组基：" + exact::HtmlMatrix(*o.eigenspaces[f]);
                 html += "</li>";
@@ -325,21 +332,20 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     }
 }
 
-} // namespace
-
-void ReleaseWorkingCaches()
+// "逆矩阵（矩阵 3 × 3）": the page's title.
+std::string title(const ResultRecord& record)
 {
-    exact::ReleaseThreadCaches();
+    std::string out = CommandName(record.command);
+    for (size_t k = 0; k < record.operands.size(); ++k)
+        out += (k ? "，" : "（") + std::string("矩阵 ") + size(record.operands[k]);
+    return record.operands.empty() ? out : out + "）";
 }
 
-WorkingPage Working(const ResultRecord& record, size_t row)
+WorkingPage pageOf(const ResultRecord& record, size_t row)
 {
     WorkingPage page;
     std::string& html = page.html;
-    html = "<h3>" + std::string(CommandName(record.command));
-    for (size_t k = 0; k < record.operands.size(); ++k)
-        html += (k ? "，" : "（") + std::string("矩阵 ") + size(record.operands[k]);
-    html += record.operands.empty() ? "</h3>" : "）</h3>";
+    html = "<h3>" + title(record) + "</h3>";
 
     if (!record.outcome) {
         html += "<p>没有精确值。</p>";
@@ -360,7 +366,7 @@ WorkingPage Working(const ResultRecord& record, size_t row)
         const double shown = ReadShortestText(record.determinant);
         if (*o.value == 0 && shown != 0)
             html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的数值只是舍入误差。");
-        html += "<p>精确值 " + exact::Text(*o.value) + "，双精度 " + record.determinant +
+        html += "<p>精确值 " + number(*o.value) + "，双精度 " + record.determinant +
                 "</p><h4>计算步骤</h4>";
         appendSteps(page, o.steps, o.operands[0].size());
         page.breaks.push_back(html.size());
@@ -382,8 +388,8 @@ WorkingPage Working(const ResultRecord& record, size_t row)
     switch (record.command) {
     case ResultCommand::Inverse:
         html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";
-        appendSteps(page, o.steps, o.operands[0].size());
-        page.steps = stepText(o.steps);
+        appendSteps(page, o.steps, o.operands[0].size(), o.operands[0].size());
+        page.steps = "对 [A | I] 作初等行变换：\n" + stepText(o.steps);
         break;
     case ResultCommand::Adjugate:
         cofactors(o.cofactors, o.operands[0].size(), page);
@@ -405,6 +411,22 @@ WorkingPage Working(const ResultRecord& record, size_t row)
         break;
     }
     return page;
+}
+
+} // namespace
+
+// The copied steps begin with the page's title.
+WorkingPage Working(const ResultRecord& record, size_t row)
+{
+    WorkingPage page = pageOf(record, row);
+    if (!page.steps.empty())
+        page.steps = title(record) + "\n" + page.steps;
+    return page;
+}
+
+void ReleaseWorkingCaches()
+{
+    exact::ReleaseThreadCaches();
 }
 
 } // namespace kelvo

@@ -21,6 +21,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +31,15 @@
 #include <cmath>
 
 namespace {
+
+// The threads that work pages out: never waited for when the program ends
+// (a result of 历史 may be worked out anew, a step of it inside a library
+// for seconds), so never destroyed.
+QThreadPool* pageThreads()
+{
+    static QThreadPool* const pool = new QThreadPool;
+    return pool;
+}
 
 // "14:03 逆矩阵（3 × 3）", the date before it when it is not today's.
 QString entryTitle(const ResultHistory::Entry& e)
@@ -117,8 +127,20 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
         const auto command = kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c);
         const QString name = QString::fromUtf8(kelvo::CommandName(command));
         auto* action = new QAction(name, this);
-        connect(action, &QAction::triggered, this,
-                [this, command] { emit moreCommand(command, m_parameter->text()); });
+        connect(action, &QAction::triggered, this, [this, command] {
+            // Chosen from a grid's menu with the panel closed, a command of
+            // 参数 would use a value out of sight: the panel opens with the
+            // field selected instead.
+            const bool parameter =
+                command == kelvo::ResultCommand::Scale || command == kelvo::ResultCommand::Power;
+            if (parameter && !isVisible()) {
+                emit openRequested();
+                m_parameter->setFocus(Qt::ShortcutFocusReason);
+                m_parameter->selectAll();
+                return;
+            }
+            emit moreCommand(command, m_parameter->text());
+        });
         m_moreActions << action;
         auto* b = new QToolButton;
         b->setDefaultAction(action);
@@ -277,8 +299,9 @@ void CWorkingPanel::render()
             m_record->outcome = worked.second; // not worked out again for another row
         showPage(worked.first, serial);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [record = *m_record, row = m_latest ? m_row : 0, source = m_source, stop]() mutable {
+    watcher->setFuture(
+        QtConcurrent::run(pageThreads(), [record = *m_record, row = m_latest ? m_row : 0,
+                                          source = m_source, stop]() mutable {
             if (!record.outcome && source)
                 record.outcome = source(record, *stop);
             kelvo::WorkingPage page = kelvo::Working(record, row);

@@ -62,6 +62,8 @@ signals:
     void closedByUser();
     // Esc in the panel: the keyboard goes back to the form.
     void leaveRequested();
+    // The panel asks to be opened, as F4 opens it.
+    void openRequested();
     // 用作矩阵1 (operand 0) or 用作矩阵2 (1) on a result of the history: its
     // cells in full precision.
     void useAsOperand(int operand, const kelvo::TextGrid& cells);

@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
-#include <QThreadPool>
 #include <QTranslator>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 CkelvoApp::CkelvoApp() = default;
@@ -92,26 +90,14 @@ bool CkelvoApp::InitInstance(const QString& file)
     return true;
 }
 
-namespace {
-
-// How long the exit waits for exact work that was asked to stop, in ms.
-constexpr int kExitWait = 800;
-
-} // namespace
-
 // The frame and everything in it go while the application that their widgets
 // belong to still exists; the engine's helper thread is joined with the view,
-// which stops its exact work. A step of that work that is still inside a
-// library (a root isolation of many seconds) is not waited for: everything
-// of the user's is saved by now.
+// which asks its exact work to stop (a step still inside a library is not
+// waited for: the work's threads are not the application's).
 int CkelvoApp::ExitInstance()
 {
     m_frame.reset();
     m_qtTexts.reset();
-    if (!QThreadPool::globalInstance()->waitForDone(kExitWait)) {
-        std::fflush(nullptr);
-        std::_Exit(m_exitCode);
-    }
     return m_exitCode;
 }
 

@@ -110,6 +110,10 @@ void CMainFrame::addWorkingPanel()
             back = m_view->controls().rows1;
         back->setFocus(Qt::ShortcutFocusReason);
     });
+    connect(m_panel, &CWorkingPanel::openRequested, this, [this] {
+        if (!m_panel->isVisible())
+            m_panel->toggleViewAction()->trigger();
+    });
     // A result of 历史 read from its file is worked out as a command's is.
     m_panel->setOutcomeSource(&WorkOut);
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);

@@ -8,6 +8,7 @@
 #include "ribbonbar.h"
 #include "testmain.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QToolButton>
 
@@ -18,6 +19,7 @@
 namespace {
 
 const char* g_way = "";
+QElapsedTimer g_closed; // since the window was closed, for close-while-working
 
 CMainFrame* frame()
 {
@@ -47,7 +49,18 @@ void endTheProgram()
         std::raise(SIGHUP);
     else if (way == "sigquit")
         std::raise(SIGQUIT);
-    else if (way == "sigterm-in-box") { // a message box is open when the session ends
+    else if (way == "close-while-working") {
+        // Eigenvalues whose roots span 600 orders of magnitude: their
+        // isolation runs for many seconds inside a library, not to be waited
+        // for.
+        ViewFixture::setGrid(f->view()->controls().list1,
+                             {{"1e300", "2", "0"}, {"3", "1", "1"}, {"0", "1", "1e-300"}});
+        f->view()->OnMoreCommand(MoreCommand::Eigenvalues, {});
+        QTimer::singleShot(200, f, [f] {
+            g_closed.start();
+            f->close();
+        });
+    } else if (way == "sigterm-in-box") { // a message box is open when the session ends
         QTimer::singleShot(50, [] { std::raise(SIGTERM); });
         QMessageBox::information(f, "kelvo", "box");
     }
@@ -66,7 +79,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: test_exit qat|menu|close|sigterm|sighup|sigquit|sigterm-in-box\n");
+                     "usage: test_exit qat|menu|close|close-while-working|sigterm|sighup|sigquit|"
+                     "sigterm-in-box\n");
         return 2;
     }
     g_way = argv[1];
@@ -89,6 +103,12 @@ int main(int argc, char** argv)
     }
     if (!QFile::exists(settings)) {
         std::fprintf(stderr, "FAIL: no settings saved after %s\n", g_way);
+        return 1;
+    }
+    // Not waited for, the work would hold the exit for many seconds.
+    if (g_closed.isValid() && g_closed.elapsed() > 5000) {
+        std::fprintf(stderr, "FAIL: %lld ms from closing to the end after %s\n", g_closed.elapsed(),
+                     g_way);
         return 1;
     }
     std::printf("PASS: %s ends with status 0, state saved\n", g_way);

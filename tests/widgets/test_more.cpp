@@ -84,6 +84,19 @@ private slots:
         QTest::newRow("eigenvalues, complex")
             << int(M::Eigenvalues) << Rows{{"0", "-1"}, {"1", "0"}} << Rows{} << ""
             << Doubles{{0, -1}, {0, 1}};
+        // Cells and 参数 read alike, as written: 1e-401 is 10^-401 (no double),
+        // d exponents and leading zeros in 参数.
+        QTest::newRow("a cell of 1e-401 times 1d100")
+            << int(M::Scale) << Rows{{"1e-401", "-2.5D-350"}} << Rows{} << "1d100"
+            << Doubles{{1e-301, -2.5e-250}};
+        QTest::newRow("n = 007") << int(M::Power) << Rows{{"2"}} << Rows{} << "007"
+                                 << Doubles{{128}};
+        QTest::newRow("n = 1e1") << int(M::Power) << Rows{{"0.5"}} << Rows{} << " 1e1 "
+                                 << Doubles{{0.0009765625}};
+        // 1 ± 1e-300 i: the real part exactly 1, each part its nearest double.
+        QTest::newRow("eigenvalues at 1e-300")
+            << int(M::Eigenvalues) << Rows{{"1", "1e-300"}, {"-1e-300", "1"}} << Rows{} << ""
+            << Doubles{{1, -1e-300}, {1, 1e-300}};
         // 0.1 and 0.3 exactly: (λ − 0.1)(λ − 0.3).
         QTest::newRow("eigenvalues, rational")
             << int(M::Eigenvalues) << Rows{{"0.3", "0"}, {"0.5", "0.1"}} << Rows{} << ""
@@ -163,6 +176,27 @@ private slots:
             << int(M::Solve) << Rows{{"1", "1"}, {"1", "1"}} << Rows{{"1"}, {"2"}} << ""
             << "方程组无解"
             << "信息提示";
+        QTest::newRow("矩阵2 empty") << int(M::Subtract) << Rows{{"1"}} << Rows{} << ""
+                                     << "矩阵2为空，不能作矩阵相减"
+                                     << "错误提示";
+        QTest::newRow("矩阵2 empty, solve") << int(M::Solve) << Rows{{"1"}} << Rows{} << ""
+                                            << "矩阵2为空，不能解方程组"
+                                            << "错误提示";
+        QTest::newRow("矩阵1 too large")
+            << int(M::Rank) << Rows(11, std::vector<QString>{"1"}) << Rows{} << ""
+            << "矩阵1的行列数应在1到10之间（现为 11 × 1），不能计算秩"
+            << "错误提示";
+        QTest::newRow("a cell past the exact range")
+            << int(M::Rref) << Rows{{"1", "2"}, {"3", "4.5e5000"}} << Rows{} << ""
+            << "矩阵1第 2 行第 2 列的「4.5e5000」超出精确运算的范围（指数在 -4000 到 4000 "
+               "之间），不能计算行最简形"
+            << "错误提示";
+        QTest::newRow("n = 1d5") << int(M::Power) << Rows{{"1"}} << Rows{} << "1d5"
+                                 << "参数应为 -99 到 99 之间的整数（n）"
+                                 << "错误提示";
+        QTest::newRow("k with more after it") << int(M::Scale) << Rows{{"1"}} << Rows{} << "2.5x"
+                                              << "参数应为一个数（k），例如 2 或 -0.5"
+                                              << "错误提示";
         QTest::newRow("only zero")
             << int(M::NullSpace) << Rows{{"1", "0"}, {"0", "1"}} << Rows{} << ""
             << "零空间只含零向量"
@@ -205,6 +239,74 @@ private slots:
         QVERIFY(f.boxes.empty());
         const Doubles got = kept(s.m_listResult);
         QVERIFY2(sameBits(got, Doubles{{0.9999999999999999, 0}, {0, 3}}), qPrintable(show(got)));
+    }
+
+    // 取消 ends the work at once and nothing changes: no grid, no box, no
+    // result told of. A newer command stops the one still running, whose
+    // result shows nowhere; a view closed while its work runs goes quietly.
+    void cancelledAndReplacedWorkChangesNothing()
+    {
+        CkelvoView::Options options;
+        options.progressDelay = 0;
+        ViewFixture f(options);
+        const CkelvoViewAccess s = state(f.view);
+        ViewFixture::setGrid(s.m_list1, {{"2", "1"}, {"1", "2"}});
+        ViewFixture::setGrid(s.m_listResult, {{"9", "8"}});
+        QSignalSpy told(f.view, &CkelvoView::resultShown);
+        QSignalSpy ended(f.view, &CkelvoView::workFinished);
+        f.view->OnMoreCommand(MoreCommand::Power, "99");
+        auto* progress = f.view->findChild<QProgressDialog*>("workProgress");
+        QVERIFY(progress);
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == "取消");
+        cancel->click();
+        QCOMPARE(ended.count(), 1);
+        QTest::qWait(100); // the pool's thread finishes; its result goes nowhere
+        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"9", "8"}}));
+        QVERIFY(f.boxes.empty());
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(ended.count(), 1);
+
+        f.view->OnMoreCommand(MoreCommand::Power, "99");
+        f.more(MoreCommand::Scale, "3");
+        QTRY_COMPARE(ended.count(), 3);
+        QTest::qWait(100);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"6", "3"}, {"3", "6"}}));
+
+        auto* gone = new CkelvoView(nullptr, options);
+        gone->OnInitialUpdate();
+        ViewFixture::setGrid(state(gone).m_list1, {{"1", "2"}, {"3", "4"}});
+        gone->OnMoreCommand(MoreCommand::Eigenvalues, {});
+        delete gone;
+        QTest::qWait(100);
+    }
+
+    // The exact work goes beside the window: while a long command runs, the
+    // window answers a 5 ms timer (on the window's thread, it could not
+    // before the work had ended).
+    void windowAnswersWhileWorkRuns()
+    {
+        ViewFixture f;
+        Rows mixed;
+        for (int r = 0; r < 10; ++r) {
+            mixed.emplace_back();
+            for (int c = 0; c < 10; ++c)
+                mixed.back().push_back(
+                    QString("%1e%2").arg(1 + (r * 7 + c * 3) % 9).arg((r + c) % 2 ? 300 : -300));
+        }
+        ViewFixture::setGrid(state(f.view).m_list1, mixed);
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        QSignalSpy ended(f.view, &CkelvoView::workFinished);
+        tick.start();
+        f.view->OnMoreCommand(MoreCommand::Power, "99");
+        QVERIFY(ended.wait(60000));
+        QVERIFY2(ticks > 0, "the window did not answer while the work ran");
+        QVERIFY(f.boxes.empty());
+        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 10);
     }
 };
 

@@ -163,7 +163,8 @@ private slots:
                  "\\end{bmatrix}");
         frame->workingPanel()->copySteps();
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(
-            "1. 第 1 行乘以 1/4\n1\t7/4\t1/4\t0\n"));
+            "逆矩阵（矩阵 2 × 2）\n对 [A | I] 作初等行变换：\n1. 第 1 行乘以 "
+            "1/4\n1\t7/4\t1/4\t0\n"));
         frame->close();
     }
 
@@ -337,6 +338,38 @@ private slots:
         app.ExitInstance();
     }
 
+    // 数乘 chosen from a grid's menu with the panel closed uses no 参数 out of
+    // sight: the panel opens with the field selected, and nothing is worked.
+    void parameterCommandFromTheMenuOpensThePanel()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        CWorkingPanel* panel = frame->workingPanel();
+        if (panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QVERIFY(!panel->isVisible());
+        ViewFixture::setGrid(c.list1, {{"2"}});
+        QAction* scale = nullptr;
+        for (QAction* a : c.list1->findChild<QMenu*>("moreMenu")->actions())
+            if (a->text() == "数乘")
+                scale = a;
+        QVERIFY(scale);
+        scale->trigger();
+        QVERIFY(panel->isVisible());
+        auto* parameter = panel->findChild<QLineEdit*>("parameter");
+        QTRY_VERIFY(parameter->hasFocus());
+        QCOMPARE(parameter->selectedText(), parameter->text());
+        QTest::qWait(50);
+        QCOMPARE(c.listResult->GetItemCount(), 0);
+        // Open, the same entry works with what the field shows.
+        parameter->setText("3");
+        scale->trigger();
+        QTRY_COMPARE(c.listResult->GetItemText(0, 0), "6");
+        app.ExitInstance();
+    }
+
     // A product's steps follow the row chosen in the result grid.
     void productStepsFollowTheChosenRow()
     {
@@ -471,6 +504,25 @@ private slots:
         QVERIFY(!history.saved() || ::geteuid() == 0); // root writes anyway
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
+    }
+
+    // Every eigenvalue once on the page, whatever its double's text shares
+    // with another's: λ² − 2 lists both roots; a long exact value is
+    // shortened there, whole in the LaTeX; [A | I] shows its bar.
+    void eigenvaluesAndLongValuesOnThePage()
+    {
+        QString text =
+            pageText(record(kelvo::ResultCommand::Eigenvalues, {{"0", "2"}, {"1", "0"}}));
+        QVERIFY2(text.contains("-1.4142135623730951，1.4142135623730951"), qPrintable(text));
+        kelvo::ResultRecord r = record(kelvo::ResultCommand::Power, {{"3.3"}});
+        r.parameter = "-99";
+        const kelvo::WorkingPage p = page(r);
+        text = plain(p.html);
+        QVERIFY2(text.contains("…") && text.contains("位）"), qPrintable(text));
+        QVERIFY(text.size() < 400);
+        QVERIFY(p.latex.size() > 200 && p.latex.find("…") == std::string::npos);
+        text = pageText(record(kelvo::ResultCommand::Inverse, {{"2", "0"}, {"0", "4"}}));
+        QVERIFY2(text.contains("|"), qPrintable(text));
     }
 
     // A shown double far from its exact value, relatively, is named.

@@ -3,13 +3,15 @@
 #include "viewfixture.h"
 
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 // Every widget test program runs in a fresh HOME (settings and documents land
 // there, never in the user's), and any modal dialog that a test did not close
 // itself fails that test within half a second instead of hanging until
 // CTest's timeout. A test that expects a dialog closes it from a timer of its
-// own, long before the guard looks twice.
+// own, long before the guard looks twice. The program's own progress dialogs
+// are expected: they close when their work ends, and closing one cancels it.
 class DialogGuard : public QObject
 {
 public:
@@ -19,6 +21,8 @@ public:
         // A dialog still open at the next look (200 to 400 ms on) is unexpected.
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (qobject_cast<QProgressDialog*>(modal))
+                modal = nullptr;
             if (!modal || modal != m_seen) {
                 m_seen = modal;
                 return;
