@@ -21,6 +21,8 @@
 #include "work.h"
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QScrollArea>
 
 #include <chrono>
@@ -217,7 +219,9 @@ private:
     {
         std::shared_ptr<kelvo::exact::StopToken> stop;
         std::function<void(const WorkResult&)> done;
+        QPointer<QProgressDialog> progress;
     };
+    void Dismiss(Running& work);
     std::unique_ptr<Running> m_work;
     Options m_options;
 };

@@ -45,7 +45,6 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
 {
     StopWork(true);
     auto stop = std::make_shared<kelvo::exact::StopToken>();
-    m_work = std::make_unique<Running>(Running{stop, std::move(done)});
     auto* progress = new QProgressDialog(label, QStringLiteral("取消"), 0, 0, this);
     progress->setObjectName(QStringLiteral("workProgress"));
     progress->setWindowTitle(QStringLiteral("计算"));
@@ -54,22 +53,27 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
     progress->setAutoReset(false);
     progress->setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
     progress->hide();
-    QTimer::singleShot(m_options.progressDelay, progress, [progress] { progress->show(); });
+    m_work = std::make_unique<Running>(Running{stop, std::move(done), progress});
+    // Work that has ended, however, asks not to be shown (a box of its result
+    // may hold the window before the dialog is gone).
+    QTimer::singleShot(m_options.progressDelay, progress, [progress, stop] {
+        if (!stop->requested())
+            progress->show();
+    });
     // 取消 ends the work at once: what it still works out shows nowhere.
     connect(progress, &QProgressDialog::canceled, this, [this, stop] {
         if (m_work && m_work->stop == stop)
             StopWork(true);
     });
     auto* watcher = new QFutureWatcher<WorkResult>(this);
-    connect(watcher, &QFutureWatcher<WorkResult>::finished, this, [this, watcher, progress, stop] {
-        progress->hide();
-        progress->deleteLater();
+    connect(watcher, &QFutureWatcher<WorkResult>::finished, this, [this, watcher, stop] {
         watcher->deleteLater();
-        if (m_work && m_work->stop == stop) {
-            const std::unique_ptr<Running> work = std::move(m_work);
-            work->done(watcher->result());
-            emit workFinished();
-        }
+        if (!m_work || m_work->stop != stop)
+            return; // stopped: told of already
+        const std::unique_ptr<Running> work = std::move(m_work);
+        Dismiss(*work);
+        work->done(watcher->result());
+        emit workFinished();
     });
     watcher->setFuture(QtConcurrent::run(workThreads(), [order = std::move(order), stop] {
         WorkResult r = Work(order, *stop);
@@ -78,12 +82,22 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
     }));
 }
 
+// The work's dialog goes, and never shows again.
+void CkelvoView::Dismiss(Running& work)
+{
+    work.stop->request();
+    if (work.progress) {
+        work.progress->hide();
+        work.progress->deleteLater();
+    }
+}
+
 void CkelvoView::StopWork(bool tell)
 {
     if (!m_work)
         return;
     const std::unique_ptr<Running> work = std::move(m_work);
-    work->stop->request();
+    Dismiss(*work);
     if (tell) {
         WorkResult stopped;
         stopped.status = WorkResult::Status::Stopped;

@@ -282,6 +282,29 @@ private slots:
         QTest::qWait(100);
     }
 
+    // A result's box holds the window once its work has ended: the work's
+    // progress dialog is gone and never shows over the box.
+    void noProgressOverTheResultsBox()
+    {
+        CkelvoView::Options options;
+        options.progressDelay = 30;
+        ViewFixture f(options, true);
+        f.show();
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
+        bool progressOverBox = false, boxSeen = false;
+        QTimer::singleShot(100, f.view, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxSeen = box != nullptr;
+            for (auto* p : f.view->findChildren<QProgressDialog*>())
+                progressOverBox |= p->isVisible();
+            if (box)
+                box->accept();
+        });
+        f.more(MoreCommand::Rank, {});
+        QVERIFY(boxSeen);
+        QVERIFY(!progressOverBox);
+    }
+
     // The exact work goes beside the window: while a long command runs, the
     // window answers a 5 ms timer (on the window's thread, it could not
     // before the work had ended).
