@@ -51,7 +51,10 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
     progress->setWindowModality(Qt::WindowModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
-    progress->setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
+    // Shown by the timer below only: the dialog's own would show it after
+    // its default 4 s whatever happened meanwhile.
+    progress->setValue(0);
+    progress->setMinimumDuration(std::numeric_limits<int>::max());
     progress->hide();
     m_work = std::make_unique<Running>(Running{stop, std::move(done), progress});
     // Work that has ended, however, asks not to be shown (a box of its result
@@ -87,6 +90,7 @@ void CkelvoView::Dismiss(Running& work)
 {
     work.stop->request();
     if (work.progress) {
+        work.progress->reset(); // its own timer stops
         work.progress->hide();
         work.progress->deleteLater();
     }

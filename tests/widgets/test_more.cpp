@@ -283,25 +283,26 @@ private slots:
     }
 
     // A result's box holds the window once its work has ended: the work's
-    // progress dialog is gone and never shows over the box.
+    // progress dialog is gone and never shows over the box, however long the
+    // box stays (a QProgressDialog shows itself after 4 s unless stopped).
     void noProgressOverTheResultsBox()
     {
         CkelvoView::Options options;
         options.progressDelay = 30;
-        ViewFixture f(options, true);
-        f.show();
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
-        bool progressOverBox = false, boxSeen = false;
-        QTimer::singleShot(100, f.view, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            boxSeen = box != nullptr;
-            for (auto* p : f.view->findChildren<QProgressDialog*>())
+        bool progressOverBox = false;
+        ViewFixture* fixture = nullptr;
+        options.messageBoxes = [&](const MessageBoxRequest&) {
+            // As a modal box does: the window's events go on beneath it.
+            QEventLoop box;
+            QTimer::singleShot(4500, &box, &QEventLoop::quit);
+            box.exec();
+            for (auto* p : fixture->view->findChildren<QProgressDialog*>())
                 progressOverBox |= p->isVisible();
-            if (box)
-                box->accept();
-        });
+        };
+        ViewFixture f(options, true);
+        fixture = &f;
+        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
         f.more(MoreCommand::Rank, {});
-        QVERIFY(boxSeen);
         QVERIFY(!progressOverBox);
     }
 
