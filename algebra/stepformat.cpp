@@ -53,7 +53,7 @@ std::string PlainMatrix(const Matrix& m)
 
 std::string ShortText(const mpq_class& q)
 {
-    constexpr size_t kHead = 40, kTail = 16;
+    constexpr size_t kHead = 24, kTail = 12;
     std::string text = Text(q);
     if (text.size() <= kHead + kTail + 8)
         return text;

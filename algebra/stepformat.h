@@ -20,7 +20,7 @@ std::string PlainMatrix(const Matrix& m);
 // value shortened as ShortText does; bar > 0 puts a bar before that column
 // ([A | I]).
 std::string HtmlMatrix(const Matrix& m, size_t bar = 0);
-// A value to read on a page: a long one as its first 40 and last 16
+// A value to read on a page: a long one as its first 24 and last 12
 // characters with its number of digits, "1234…5678（共 900 位）".
 std::string ShortText(const mpq_class& q);
 // Each step's operation in words, one a line, numbered from 1.

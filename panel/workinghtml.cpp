@@ -311,18 +311,19 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
                 html += "</li>";
                 continue;
             }
-            html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times + "：";
-            // Each root once, whatever its multiplicity, and whatever their
-            // doubles' texts have in common.
-            std::string roots;
+            html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times +
+                    "，最接近的双精度数：";
+            // Each root once, whatever its multiplicity and whatever their
+            // doubles' texts have in common; each on a line of its own, so
+            // that none is broken across lines.
             std::vector<size_t> listed;
             for (const exact::Eigenvalue& v : spectrum.values)
                 if (v.factor == f &&
                     std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
                     listed.push_back(v.root);
-                    roots += (roots.empty() ? "" : "，") + nearest(v.re, v.im);
+                    html += "<br>" + nearest(v.re, v.im);
                 }
-            html += roots + "（最接近的双精度数）</li>";
+            html += "</li>";
         }
         html += "</ul>";
         break;

@@ -513,7 +513,7 @@ private slots:
     {
         QString text =
             pageText(record(kelvo::ResultCommand::Eigenvalues, {{"0", "2"}, {"1", "0"}}));
-        QVERIFY2(text.contains("-1.4142135623730951，1.4142135623730951"), qPrintable(text));
+        QVERIFY2(text.contains("-1.4142135623730951\n1.4142135623730951"), qPrintable(text));
         kelvo::ResultRecord r = record(kelvo::ResultCommand::Power, {{"3.3"}});
         r.parameter = "-99";
         const kelvo::WorkingPage p = page(r);
