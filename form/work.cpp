@@ -374,12 +374,16 @@ WorkResult form(const WorkOrder& o, const kelvo::exact::StopToken& stop)
         r.outcome = std::move(out);
         return r;
     }
-    case ResultCommand::Adjugate:
-        out->result = kelvo::exact::Adjugate(a, kNoDeadline);
-        stop.check();
+    case ResultCommand::Adjugate: {
+        // The adjugate is the transpose of the cofactors its steps record.
         if (auto c = kelvo::exact::CofactorSteps(a, kNoDeadline))
             out->cofactors = std::move(*c);
+        Matrix adjugate(a.size(), std::vector<mpq_class>(a.size()));
+        for (const kelvo::exact::Cofactor& c : out->cofactors)
+            adjugate[c.column][c.row] = c.cofactor;
+        out->result = std::move(adjugate);
         break;
+    }
     case ResultCommand::Inverse: {
         // The inverse is the one its recorded steps reach.
         kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(a);
