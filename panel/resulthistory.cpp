@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 namespace {
 
@@ -92,6 +93,38 @@ std::optional<ResultHistory::Entry> entryFromJson(const QJsonValue& value)
     return e;
 }
 
+// An entry as the file holds it: compact JSON, written once.
+QByteArray entryJson(const ResultHistory::Entry& e)
+{
+    QJsonArray operands;
+    for (const kelvo::TextGrid& g : e.record.operands)
+        operands.append(toJson(g));
+    const QJsonObject o{
+        {"command", int(e.record.command)},
+        {"time", e.time.toString(Qt::ISODateWithMs)},
+        {"operands", operands},
+        {"shown", toJson(e.record.shown)},
+        {"determinant", QString::fromStdString(e.record.determinant)},
+        {"parameter", QString::fromStdString(e.record.parameter)},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The whole file from its entries' JSON, as QJsonDocument would write it.
+bool write(const QString& path, const std::deque<QByteArray>& entries)
+{
+    QByteArray text = "{\"entries\":[";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += entries[i];
+    }
+    text += "],\"version\":" + QByteArray::number(kVersion) + "}";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
 } // namespace
 
 QString ResultHistory::defaultFile()
@@ -102,7 +135,14 @@ QString ResultHistory::defaultFile()
 
 ResultHistory::ResultHistory(QString file) : m_file(std::move(file))
 {
+    m_writer.setMaxThreadCount(1); // one write after another, in order
     load();
+}
+
+// Nothing of this session is lost: the last write ends first.
+ResultHistory::~ResultHistory()
+{
+    m_writer.waitForDone();
 }
 
 void ResultHistory::load()
@@ -119,32 +159,24 @@ void ResultHistory::load()
     for (const QJsonValue& v : root.value("entries").toArray()) {
         if (m_entries.size() == kMaxEntries)
             break;
-        if (std::optional<Entry> e = entryFromJson(v))
+        if (std::optional<Entry> e = entryFromJson(v)) {
+            m_json.push_back(entryJson(*e));
             m_entries.push_back(std::move(*e));
+        }
     }
 }
 
+// Written beside the window: the entries' JSON is shared, not copied, and
+// the file is put together and written on the history's own thread.
 void ResultHistory::save()
 {
-    QJsonArray entries;
-    for (const Entry& e : m_entries) {
-        QJsonArray operands;
-        for (const kelvo::TextGrid& g : e.record.operands)
-            operands.append(toJson(g));
-        entries.append(QJsonObject{
-            {"command", int(e.record.command)},
-            {"time", e.time.toString(Qt::ISODateWithMs)},
-            {"operands", operands},
-            {"shown", toJson(e.record.shown)},
-            {"determinant", QString::fromStdString(e.record.determinant)},
-            {"parameter", QString::fromStdString(e.record.parameter)},
-        });
-    }
-    const QJsonDocument doc(QJsonObject{{"version", kVersion}, {"entries", entries}});
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile file(m_file);
-    m_saved = file.open(QIODevice::WriteOnly) &&
-              file.write(doc.toJson(QJsonDocument::Compact)) >= 0 && file.commit();
+    m_pending = QtConcurrent::run(
+        &m_writer, [path = m_file, entries = m_json] { return write(path, entries); });
+}
+
+bool ResultHistory::saved() const
+{
+    return m_pending.isValid() ? m_pending.result() : true;
 }
 
 bool ResultHistory::add(const kelvo::ResultRecord& record, const QDateTime& time)
@@ -152,8 +184,11 @@ bool ResultHistory::add(const kelvo::ResultRecord& record, const QDateTime& time
     if (bytes(record) > kMaxEntryBytes)
         return false;
     m_entries.push_front({record, time});
-    if (m_entries.size() > kMaxEntries)
+    m_json.push_front(entryJson(m_entries.front()));
+    if (m_entries.size() > kMaxEntries) {
         m_entries.pop_back();
+        m_json.pop_back();
+    }
     save();
     return true;
 }

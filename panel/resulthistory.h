@@ -2,8 +2,11 @@
 
 #include "resultrecord.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
+#include <QThreadPool>
 
 #include <deque>
 
@@ -11,7 +14,8 @@
 // the application's data folder. At most kMaxEntries, each of at most
 // kMaxEntryBytes of text: bounded in memory and on disk. A file that cannot
 // be read or makes no sense means an empty history; one that cannot be
-// written leaves the history working in memory.
+// written leaves the history working in memory. The file is written beside
+// the window's thread.
 class ResultHistory
 {
 public:
@@ -28,12 +32,15 @@ public:
     static QString defaultFile();
 
     explicit ResultHistory(QString file);
+    ~ResultHistory();
+    ResultHistory(const ResultHistory&) = delete;
+    ResultHistory& operator=(const ResultHistory&) = delete;
 
     const std::deque<Entry>& entries() const { return m_entries; }
     // False, and nothing kept, for a record larger than kMaxEntryBytes.
     bool add(const kelvo::ResultRecord& record, const QDateTime& time);
-    // Whether the last write reached the file.
-    bool saved() const { return m_saved; }
+    // Whether the last write reached the file (once it has ended).
+    bool saved() const;
 
 private:
     void load();
@@ -41,5 +48,7 @@ private:
 
     QString m_file;
     std::deque<Entry> m_entries;
-    bool m_saved = true;
+    std::deque<QByteArray> m_json; // each entry as the file holds it
+    QThreadPool m_writer;
+    QFuture<bool> m_pending; // the last write
 };

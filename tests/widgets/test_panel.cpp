@@ -490,6 +490,7 @@ private slots:
         }
         QCOMPARE(history.entries().size(), ResultHistory::kMaxEntries);
         QCOMPARE(history.entries().front().record.operands[0][0][0], "149");
+        QVERIFY(history.saved()); // written beside the window: once it has ended
         const ResultHistory reread(file);
         QCOMPARE(reread.entries().size(), ResultHistory::kMaxEntries);
         QCOMPARE(reread.entries().back().record.operands[0][0][0], "50");
