@@ -179,10 +179,13 @@ std::string polynomial(const std::vector<mpq_class>& c)
             out += "-";
             v = -v;
         }
+        // A term is never broken across lines; a long coefficient is shortened.
+        out += "<nobr>";
         if (v != 1 || power == 0)
-            out += exact::Text(v);
+            out += exact::ShortText(v);
         if (power > 0)
             out += power == 1 ? "λ" : "λ<sup>" + std::to_string(power) + "</sup>";
+        out += "</nobr>";
     }
     return out.empty() ? "0" : out;
 }

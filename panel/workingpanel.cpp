@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
@@ -80,6 +81,29 @@ QColor noticeColour(const QPalette& palette)
     return palette.color(QPalette::Text);
 }
 
+// The history's list: its last visible row is never cut, the room below the
+// last whole row stays empty.
+class WholeRowsList : public QListWidget
+{
+public:
+    void fit()
+    {
+        const int row = count() > 0 ? sizeHintForRow(0) : 0;
+        if (row <= 0)
+            return setViewportMargins(0, 0, 0, 0);
+        const QScrollBar* across = horizontalScrollBar();
+        const int room = contentsRect().height() - (across->isVisible() ? across->height() : 0);
+        setViewportMargins(0, 0, 0, room % row);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        fit();
+    }
+};
+
 QPushButton* button(const QString& text)
 {
     auto* b = new QPushButton(text);
@@ -93,7 +117,7 @@ QPushButton* button(const QString& text)
 CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser),
       m_copyLatex(button(QStringLiteral("复制为LaTeX"))),
-      m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new QListWidget),
+      m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new WholeRowsList),
       m_parameter(new QLineEdit), m_use1(button(QStringLiteral("用作矩阵1"))),
       m_use2(button(QStringLiteral("用作矩阵2"))), m_history(historyFile)
 {
@@ -217,6 +241,7 @@ void CWorkingPanel::fillHistory()
     m_historyList->clear();
     for (const ResultHistory::Entry& e : m_history.entries())
         m_historyList->addItem(entryTitle(e));
+    static_cast<WholeRowsList*>(m_historyList)->fit();
 }
 
 void CWorkingPanel::showResult(const kelvo::ResultRecord& record)
