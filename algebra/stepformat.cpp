@@ -6,11 +6,21 @@ namespace kelvo::exact {
 
 std::string LatexNumber(const mpq_class& q)
 {
+    return TextAndLatex(q).second;
+}
+
+// The digits are written out once for both: a value of many thousand
+// digits takes milliseconds to write.
+std::pair<std::string, std::string> TextAndLatex(const mpq_class& q)
+{
+    std::string num = q.get_num().get_str();
     if (q.get_den() == 1)
-        return q.get_num().get_str();
-    const std::string sign = q < 0 ? "-" : "";
-    const mpz_class num = abs(q.get_num());
-    return sign + "\\frac{" + num.get_str() + "}{" + q.get_den().get_str() + "}";
+        return {num, num};
+    const std::string den = q.get_den().get_str();
+    const bool negative = num[0] == '-';
+    std::string latex = std::string(negative ? "-" : "") + "\\frac{" +
+                        num.substr(negative ? 1 : 0) + "}{" + den + "}";
+    return {num + "/" + den, std::move(latex)};
 }
 
 namespace {

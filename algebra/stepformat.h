@@ -6,12 +6,15 @@
 #include "steps.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvo::exact {
 
 // 3, -\frac{7}{10}
 std::string LatexNumber(const mpq_class& q);
+// Text(q) and LatexNumber(q) at once: "-7/10" and -\frac{7}{10}.
+std::pair<std::string, std::string> TextAndLatex(const mpq_class& q);
 // \begin{bmatrix} 1 & -\frac{7}{10} \\ \frac{3}{5} & 0 \end{bmatrix}
 std::string LatexMatrix(const Matrix& m);
 // Rows on lines, cells separated by tabs: 1<TAB>-7/10

@@ -355,6 +355,7 @@ void MoreCommand10x10(benchmark::State& state)
     desk.operands(first, second);
     const double inverseMs = desk.inverse();
     const QString parameter = command == MoreCommand::Power ? "99" : "0.5";
+    desk.run(command, parameter); // the first loads the page's fonts: apart
     double spent = 0, longest = 0;
     for (auto _ : state) {
         const auto [ms, hold] = desk.run(command, parameter);
@@ -430,6 +431,7 @@ void HostileCommand(benchmark::State& state)
     Desk desk;
     desk.operands(operand10x10(false, 1), {});
     const double inverseMs = desk.inverse();
+    desk.run(MoreCommand::Trace, {}); // the first loads the page's fonts: apart
     desk.operands(a, command == MoreCommand::Solve ? b : kelvo::TextGrid{});
     double spent = 0, longest = 0;
     for (auto _ : state) {

@@ -51,6 +51,16 @@ struct MessageBoxRequest
     QMessageBox::Icon icon;
 };
 
+// A piece of exact work's result, with the cells' exact values as the grid
+// keeps them: made beside the window, since a value can have many thousand
+// digits.
+struct WorkDone
+{
+    WorkResult result;
+    QList<QStringList> exact; // "3/5"
+    QList<QStringList> latex; // \frac{3}{5}
+};
+
 class CkelvoView : public QScrollArea
 {
     Q_OBJECT
@@ -187,9 +197,9 @@ private:
     // One piece of exact work at a time, beside the window: its progress
     // shows after a while, with 取消; done runs on the window's thread.
     void StartWork(WorkOrder order, const QString& label,
-                   std::function<void(const WorkResult&)> done);
-    void ShowMore(const WorkOrder& order, const WorkResult& r);
-    void SetExactValues(const WorkResult& r);
+                   std::function<void(const WorkDone&)> done);
+    void ShowMore(const WorkOrder& order, const WorkDone& done);
+    void SetExactValues(const WorkDone& done);
     std::optional<QString> CopyText(const CListCtrl* grid, bool fractions);
 
     // Undo: every change to a grid is one step; the size fields follow an
@@ -218,7 +228,7 @@ private:
     struct Running               // the exact work still running
     {
         std::shared_ptr<kelvo::exact::StopToken> stop;
-        std::function<void(const WorkResult&)> done;
+        std::function<void(const WorkDone&)> done;
         QPointer<QProgressDialog> progress;
     };
     void Dismiss(Running& work);

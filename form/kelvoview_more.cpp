@@ -48,11 +48,12 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
     }
     StartWork(order,
               QStringLiteral("正在计算%1…").arg(QString::fromUtf8(kelvo::CommandName(command))),
-              [this, order](const WorkResult& r) { ShowMore(order, r); });
+              [this, order](const WorkDone& d) { ShowMore(order, d); });
 }
 
-void CkelvoView::ShowMore(const WorkOrder& order, const WorkResult& r)
+void CkelvoView::ShowMore(const WorkOrder& order, const WorkDone& done)
 {
+    const WorkResult& r = done.result;
     const auto record = [&](double** result, int rows, int cols, double number) {
         kelvo::ResultRecord rec =
             Record(order.command, order.operands, result, rows, cols, number, order.parameter);
@@ -86,6 +87,6 @@ void CkelvoView::ShowMore(const WorkOrder& order, const WorkResult& r)
     for (auto& row : values)
         buffer.push_back(row.data());
     ShowResult(buffer.data(), rows, cols);
-    SetExactValues(r);
+    SetExactValues(done);
     emit resultShown(record(buffer.data(), rows, cols, 0));
 }

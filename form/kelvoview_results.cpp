@@ -41,7 +41,7 @@ QThreadPool* workThreads()
 // shows nowhere. Past the delay a window-modal dialog shows that it runs,
 // and its 取消 stops it.
 void CkelvoView::StartWork(WorkOrder order, const QString& label,
-                           std::function<void(const WorkResult&)> done)
+                           std::function<void(const WorkDone&)> done)
 {
     StopWork(true);
     auto stop = std::make_shared<kelvo::exact::StopToken>();
@@ -68,8 +68,8 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
         if (m_work && m_work->stop == stop)
             StopWork(true);
     });
-    auto* watcher = new QFutureWatcher<WorkResult>(this);
-    connect(watcher, &QFutureWatcher<WorkResult>::finished, this, [this, watcher, stop] {
+    auto* watcher = new QFutureWatcher<WorkDone>(this);
+    connect(watcher, &QFutureWatcher<WorkDone>::finished, this, [this, watcher, stop] {
         watcher->deleteLater();
         if (!m_work || m_work->stop != stop)
             return; // stopped: told of already
@@ -79,9 +79,17 @@ void CkelvoView::StartWork(WorkOrder order, const QString& label,
         emit workFinished();
     });
     watcher->setFuture(QtConcurrent::run(workThreads(), [order = std::move(order), stop] {
-        WorkResult r = Work(order, *stop);
+        WorkDone d{Work(order, *stop), {}, {}};
         ReleaseWorkCaches(); // the pool's thread may end before its next task
-        return r;
+        for (size_t i = 0; i < d.result.exact.size(); ++i) {
+            d.exact.append(QStringList());
+            d.latex.append(QStringList());
+            for (size_t j = 0; j < d.result.exact[i].size(); ++j) {
+                d.exact.back().append(QString::fromStdString(d.result.exact[i][j]));
+                d.latex.back().append(QString::fromStdString(d.result.latex[i][j]));
+            }
+        }
+        return d;
     }));
 }
 
@@ -103,8 +111,8 @@ void CkelvoView::StopWork(bool tell)
     const std::unique_ptr<Running> work = std::move(m_work);
     Dismiss(*work);
     if (tell) {
-        WorkResult stopped;
-        stopped.status = WorkResult::Status::Stopped;
+        WorkDone stopped;
+        stopped.result.status = WorkResult::Status::Stopped;
         work->done(stopped);
         emit workFinished();
     }
@@ -157,28 +165,26 @@ void CkelvoView::FinishResult(kelvo::ResultCommand command,
     }
     const unsigned serial = m_resultSerial;
     StartWork(std::move(order), QStringLiteral("正在计算精确值…"),
-              [this, record = std::move(record), serial](const WorkResult& r) mutable {
-                  record.outcome = r.outcome;
-                  if (r.status == WorkResult::Status::Matrix && serial == m_resultSerial)
-                      SetExactValues(r);
+              [this, record = std::move(record), serial](const WorkDone& d) mutable {
+                  record.outcome = d.result.outcome;
+                  if (d.result.status == WorkResult::Status::Matrix && serial == m_resultSerial)
+                      SetExactValues(d);
                   emit resultShown(record);
               });
 }
 
 // Each result cell's exact value, where the grid still has that shape.
-void CkelvoView::SetExactValues(const WorkResult& r)
+void CkelvoView::SetExactValues(const WorkDone& d)
 {
     const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
-    if (static_cast<int>(r.exact.size()) != rows)
+    if (d.exact.size() != rows)
         return;
-    for (size_t i = 0; i < r.exact.size(); ++i) {
-        if (static_cast<int>(r.exact[i].size()) != cols)
+    for (int i = 0; i < rows; ++i) {
+        if (d.exact[i].size() != cols)
             return;
-        for (size_t j = 0; j < r.exact[i].size(); ++j)
-            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(int(i), int(j)))
-                m_listResult->SetItemValue(int(i), int(j),
-                                           {v->full, QString::fromStdString(r.exact[i][j]),
-                                            QString::fromStdString(r.latex[i][j])});
+        for (int j = 0; j < cols; ++j)
+            if (const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j))
+                m_listResult->SetItemValue(i, j, {v->full, d.exact[i][j], d.latex[i][j]});
     }
 }
 

@@ -77,8 +77,9 @@ WorkResult matrix(const Matrix& m, std::shared_ptr<Outcome> outcome, bool double
         for (const mpq_class& q : row) {
             if (doubles)
                 r.values.back().push_back(kelvo::exact::Nearest(q));
-            r.exact.back().push_back(kelvo::exact::Text(q));
-            r.latex.back().push_back(kelvo::exact::LatexNumber(q));
+            auto [text, latex] = kelvo::exact::TextAndLatex(q);
+            r.exact.back().push_back(std::move(text));
+            r.latex.back().push_back(std::move(latex));
         }
     }
     r.outcome = std::move(outcome);

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace {
 
@@ -167,16 +167,19 @@ void ResultHistory::load()
 }
 
 // Written beside the window: the entries' JSON is shared, not copied, and
-// the file is put together and written on the history's own thread.
+// the file is put together and written on the history's own thread, one
+// write after another (never waited for through a QFuture, which would run
+// a queued write on the waiting thread, out of turn).
 void ResultHistory::save()
 {
-    m_pending = QtConcurrent::run(
-        &m_writer, [path = m_file, entries = m_json] { return write(path, entries); });
+    m_writer.start(
+        [path = m_file, entries = m_json, saved = m_saved] { saved->store(write(path, entries)); });
 }
 
 bool ResultHistory::saved() const
 {
-    return m_pending.isValid() ? m_pending.result() : true;
+    m_writer.waitForDone();
+    return m_saved->load();
 }
 
 bool ResultHistory::add(const kelvo::ResultRecord& record, const QDateTime& time)

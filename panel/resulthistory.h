@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFuture>
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 
 // The results of this and earlier sessions, newest first, kept in a file of
 // the application's data folder. At most kMaxEntries, each of at most
@@ -49,6 +50,7 @@ private:
     QString m_file;
     std::deque<Entry> m_entries;
     std::deque<QByteArray> m_json; // each entry as the file holds it
-    QThreadPool m_writer;
-    QFuture<bool> m_pending; // the last write
+    mutable QThreadPool m_writer;
+    // Whether the last write reached the file.
+    std::shared_ptr<std::atomic<bool>> m_saved = std::make_shared<std::atomic<bool>>(true);
 };

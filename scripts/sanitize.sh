@@ -13,6 +13,7 @@ kelvo_install_missing "${KELVO_TEST_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 jobs=$(nproc)
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    -DCMAKE_C_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null
 cmake --build build-sanitize -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
@@ -26,7 +27,8 @@ ctest --test-dir build-sanitize --output-on-failure -j 1 -L widgets || status=1
 
 echo "== the core under ThreadSanitizer"
 cmake -S . -B build-tsan -DKELVO_CORE_ONLY=ON -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_FLAGS="-O1 -fsanitize=thread" >/dev/null
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE slow ||
     status=1

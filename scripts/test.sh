@@ -28,6 +28,7 @@ cmake -S . -B build-asan -DKELVO_CORE_ONLY=ON -DKELVO_TESTS=ON -DKELVO_BENCH=OFF
     -DCMAKE_BUILD_TYPE=Debug \
     "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    -DCMAKE_C_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null
 cmake --build build-asan -j "$jobs"
 KELVO_ORACLE_SCALE=0.25 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE slow ||
