@@ -1,5 +1,6 @@
 #include "algebraic.h"
 
+#include <arb_fmpz_poly.h>
 #include <qqbar.h>
 
 struct kelvo_roots
@@ -8,12 +9,31 @@ struct kelvo_roots
     slong n;
 };
 
+// The roots are isolated by Arb (milliseconds where Calcium's own isolation
+// takes minutes, for roots hundreds of orders of magnitude apart), then each
+// becomes an algebraic number as Calcium keeps one: its minimal polynomial
+// (primitive, positive leading coefficient) and an enclosure that holds it
+// alone, a real root's with an imaginary part of exactly 0.
 kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly)
 {
     kelvo_roots* r = flint_malloc(sizeof(kelvo_roots));
+    fmpz_poly_t minimal;
+    acb_ptr z;
+    slong k;
     r->n = fmpz_poly_degree(poly);
     r->v = _qqbar_vec_init(r->n);
-    qqbar_roots_fmpz_poly(r->v, poly, QQBAR_ROOTS_IRREDUCIBLE);
+    fmpz_poly_init(minimal);
+    fmpz_poly_primitive_part(minimal, poly);
+    if (fmpz_sgn(fmpz_poly_lead(minimal)) < 0)
+        fmpz_poly_neg(minimal, minimal);
+    z = _acb_vec_init(r->n);
+    arb_fmpz_poly_complex_roots(z, minimal, 0, QQBAR_DEFAULT_PREC);
+    for (k = 0; k < r->n; ++k) {
+        fmpz_poly_set(QQBAR_POLY(r->v + k), minimal);
+        acb_set(QQBAR_ENCLOSURE(r->v + k), z + k);
+    }
+    _acb_vec_clear(z, r->n);
+    fmpz_poly_clear(minimal);
     return r;
 }
 

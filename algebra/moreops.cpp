@@ -212,17 +212,40 @@ double nearestPart(const Roots& roots, long k, bool imaginary, const mpq_class& 
     }
 }
 
-// The decimal exponent that brings the largest entry near 1: the roots are
-// isolated on the matrix times 10^e, and divided by 10^e after.
-long scaleExponent(const Matrix& a)
+// About log10 |q| (q not 0).
+long magnitude(const mpq_class& q)
+{
+    return long(mpz_sizeinbase(q.get_num_mpz_t(), 10)) -
+           long(mpz_sizeinbase(q.get_den_mpz_t(), 10));
+}
+
+// About log10 of the largest entry; LONG_MIN for a zero matrix.
+long largestMagnitude(const Matrix& a)
 {
     long largest = LONG_MIN;
     for (const auto& row : a)
         for (const mpq_class& q : row)
             if (q != 0)
-                largest = std::max(largest, long(mpz_sizeinbase(q.get_num_mpz_t(), 10)) -
-                                                long(mpz_sizeinbase(q.get_den_mpz_t(), 10)));
-    return largest == LONG_MIN ? 0 : -largest;
+                largest = std::max(largest, magnitude(q));
+    return largest;
+}
+
+// The decimal exponent that brings the largest entry near 1 where the
+// entries share a magnitude: the roots are isolated on the matrix times
+// 10^e, and divided by 10^e after. Entries far apart (1e300 beside 1e-300)
+// are left as they are: scaled, their small eigenvalues would crowd about 0,
+// where the isolation takes seconds.
+long scaleExponent(const Matrix& a)
+{
+    constexpr long kShared = 40; // decimal orders between the largest and the smallest entry
+    long largest = LONG_MIN, smallest = LONG_MAX;
+    for (const auto& row : a)
+        for (const mpq_class& q : row)
+            if (q != 0) {
+                largest = std::max(largest, magnitude(q));
+                smallest = std::min(smallest, magnitude(q));
+            }
+    return largest == LONG_MIN || largest - smallest > kShared ? 0 : -largest;
 }
 
 } // namespace
@@ -452,15 +475,22 @@ std::vector<mpq_class> substitute(const std::vector<mpq_class>& f, const mpq_cla
 
 Spectrum Eigen(const Matrix& a, const StopToken* stop)
 {
-    // λ = s + μ 10^-e: centred on the mean eigenvalue (the trace over n),
-    // then scaled, the roots μ are isolated on a polynomial of ordinary
-    // size; an eigenvalue cluster far from 0, or tiny entries, would
-    // otherwise take seconds.
+    // λ = s + μ 10^-e: scaled, and centred on the mean eigenvalue (the
+    // trace over n) where the eigenvalues cluster about it, the roots μ are
+    // isolated on a polynomial of ordinary size; a cluster far from 0
+    // ([[1, 1e-300], [-1e-300, 1]]) or tiny entries would otherwise take
+    // seconds. Centred where they spread (1e300 beside 1), they would
+    // become a cluster themselves.
     const size_t n = a.size();
-    const mpq_class shift = n ? Trace(a) / mpq_class(long(n)) : mpq_class(0);
+    mpq_class shift = n ? Trace(a) / mpq_class(long(n)) : mpq_class(0);
     Matrix centred = a;
     for (size_t i = 0; i < n; ++i)
         centred[i][i] -= shift;
+    constexpr long kCluster = 3; // decimal orders between the spread and the centre
+    if (shift != 0 && largestMagnitude(centred) > magnitude(shift) - kCluster) {
+        centred = a;
+        shift = 0;
+    }
     const long e = scaleExponent(centred);
     const mpq_class up = powerOfTen(e), down = powerOfTen(-e);
     const std::vector<Factor> scaled = Factorise(CharacteristicPolynomial(Scaled(up, centred)));

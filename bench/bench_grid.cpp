@@ -413,6 +413,17 @@ void HostileCommand(benchmark::State& state)
             return std::to_string(1 + rng() % 9) + ((r + c) % 2 ? "e300" : "e-300");
         });
         break;
+    case 6:
+        state.SetLabel("特征值, 10 x 10 of 17-digit decimals, exponents -308..308");
+        a = grid(10, [&](size_t, size_t) {
+            return std::to_string(10000000000000000ULL + rng() % 89999999999999999ULL) + "e" +
+                   std::to_string(int(rng() % 617) - 324);
+        });
+        break;
+    case 7:
+        state.SetLabel("特征值, 1e300 beside 1 beside 1e-300");
+        a = {{"1e300", "2", "0"}, {"3", "1", "1"}, {"0", "1", "1e-300"}};
+        break;
     default: {
         state.SetLabel("解方程组, 800-digit cells");
         command = MoreCommand::Solve;
@@ -598,7 +609,7 @@ BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)
 BENCHMARK(MoreCommand10x10)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileCommand)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HostileCommand)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)

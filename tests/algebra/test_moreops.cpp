@@ -424,15 +424,29 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     EXPECT_TRUE(sameBits(values[0].re, 1.0) && sameBits(values[1].re, 1.0));
     EXPECT_TRUE(sameBits(values[0].im, -kelvo::exact::Nearest(tiny)));
     EXPECT_TRUE(sameBits(values[1].im, kelvo::exact::Nearest(tiny)));
-    // The same matrix at 1e-300 and at 1e300 has its eigenvalues scaled:
-    // each real one brackets a root of its factor between the halfway
-    // points to its neighbours.
+    // The same matrix at 1e-300, 1e300 and 1e-320, one whose entries span
+    // 600 orders and a 10 x 10 of 17-digit entries anywhere in the doubles'
+    // range: each real eigenvalue brackets a root of its factor between the
+    // halfway points to its neighbours.
     const Matrix b = {{1, 2, 0}, {3, 1, 1}, {0, 1, 5}};
-    for (int e : {-300, 300, -320}) {
-        const kelvo::exact::Spectrum s = kelvo::exact::Eigen(kelvo::exact::Scaled(tenTo(e), b));
-        ASSERT_EQ(s.values.size(), 3u) << e;
+    Matrix mixed = b; // 1e300 beside 1 beside 1e-300: neither scaled nor centred
+    mixed[0][0] = tenTo(300);
+    mixed[2][2] = tenTo(-300);
+    std::mt19937_64 rng(7); // 17 digits, exponents anywhere in the doubles' range
+    Matrix wide(10, std::vector<mpq_class>(10));
+    for (auto& row : wide)
+        for (mpq_class& x : row)
+            x = mpq_class(long(rng() % 99999999999999999ULL)) * tenTo(int(rng() % 617) - 324);
+    const std::vector<Matrix> cases{kelvo::exact::Scaled(tenTo(-300), b),
+                                    kelvo::exact::Scaled(tenTo(300), b),
+                                    kelvo::exact::Scaled(tenTo(-320), b), mixed, wide};
+    for (size_t e = 0; e < cases.size(); ++e) {
+        const Matrix& m = cases[e];
+        const kelvo::exact::Spectrum s = kelvo::exact::Eigen(m);
+        ASSERT_EQ(s.values.size(), m.size()) << e;
         for (const kelvo::exact::Eigenvalue& v : s.values) {
-            ASSERT_EQ(v.im, 0);
+            if (v.im != 0 || v.exact)
+                continue; // the real ones are checked
             ASSERT_NE(v.re, 0) << e;
             const std::vector<mpq_class>& f = s.factors[v.factor].coefficients;
             const mpq_class below =

@@ -50,11 +50,12 @@ void endTheProgram()
     else if (way == "sigquit")
         std::raise(SIGQUIT);
     else if (way == "close-while-working") {
-        // Eigenvalues whose roots span 600 orders of magnitude: their
-        // isolation runs for many seconds inside a library, not to be waited
-        // for.
-        ViewFixture::setGrid(f->view()->controls().list1,
-                             {{"1e300", "2", "0"}, {"3", "1", "1"}, {"0", "1", "1e-300"}});
+        // Three eigenvalues of about 1e-300 beside one of 1: their isolation
+        // runs for minutes inside a library, not to be waited for.
+        ViewFixture::setGrid(f->view()->controls().list1, {{"1", "1e-300", "0", "0"},
+                                                           {"1e-300", "2e-300", "1e-300", "0"},
+                                                           {"0", "1e-300", "3e-300", "1e-300"},
+                                                           {"0", "0", "1e-300", "4e-300"}});
         f->view()->OnMoreCommand(MoreCommand::Eigenvalues, {});
         QTimer::singleShot(200, f, [f] {
             g_closed.start();
