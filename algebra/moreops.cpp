@@ -230,22 +230,38 @@ long largestMagnitude(const Matrix& a)
     return largest;
 }
 
-// The decimal exponent that brings the largest entry near 1 where the
-// entries share a magnitude: the roots are isolated on the matrix times
-// 10^e, and divided by 10^e after. Entries far apart (1e300 beside 1e-300)
-// are left as they are: scaled, their small eigenvalues would crowd about 0,
-// where the isolation takes seconds.
-long scaleExponent(const Matrix& a)
+// The decimal exponent that brings the smallest roots of a monic polynomial
+// (highest power first) near 1: the roots are isolated on the polynomial of
+// μ = 10^e λ. The roots' magnitudes come in groups, read off the upper
+// convex hull of the points (k, log10 |c_k|) (its Newton polygon): a
+// segment of slope s over j − i points is j − i roots of about 10^s, the
+// last segment the smallest. Roots far below 1 take the isolation seconds
+// to minutes (it works to an absolute precision); roots far above 1 cost
+// it nothing.
+long scaleExponent(const std::vector<mpq_class>& c)
 {
-    constexpr long kShared = 40; // decimal orders between the largest and the smallest entry
-    long largest = LONG_MIN, smallest = LONG_MAX;
-    for (const auto& row : a)
-        for (const mpq_class& q : row)
-            if (q != 0) {
-                largest = std::max(largest, magnitude(q));
-                smallest = std::min(smallest, magnitude(q));
-            }
-    return largest == LONG_MIN || largest - smallest > kShared ? 0 : -largest;
+    std::vector<std::pair<long, long>> points; // (k, log10 |c_k|)
+    for (size_t k = 0; k < c.size(); ++k)
+        if (c[k] != 0)
+            points.emplace_back(long(k), magnitude(c[k]));
+    std::vector<std::pair<long, long>> hull;
+    for (const auto& q : points) {
+        // Upper hull: drop the last point while it lies on or below the chord.
+        while (hull.size() >= 2) {
+            const auto& [x1, y1] = hull[hull.size() - 2];
+            const auto& [x2, y2] = hull.back();
+            if ((y2 - y1) * (q.first - x1) > (q.second - y1) * (x2 - x1))
+                break;
+            hull.pop_back();
+        }
+        hull.push_back(q);
+    }
+    if (hull.size() < 2)
+        return 0;
+    // The last segment: the smallest roots, rounded down.
+    const long count = hull.back().first - hull[hull.size() - 2].first;
+    const long rise = hull.back().second - hull[hull.size() - 2].second;
+    return rise >= 0 ? -(rise / count) : (-rise + count - 1) / count;
 }
 
 } // namespace
@@ -491,9 +507,17 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
         centred = a;
         shift = 0;
     }
-    const long e = scaleExponent(centred);
+    // det(μI − 10^e C) = 10^(e n) det(λI − C) at λ = μ 10^-e: the k-th
+    // coefficient (highest power first) times 10^(e k).
+    std::vector<mpq_class> p = CharacteristicPolynomial(centred);
+    const long e = scaleExponent(p);
     const mpq_class up = powerOfTen(e), down = powerOfTen(-e);
-    const std::vector<Factor> scaled = Factorise(CharacteristicPolynomial(Scaled(up, centred)));
+    mpq_class power = 1;
+    for (mpq_class& c : p) {
+        c *= power;
+        power *= up;
+    }
+    const std::vector<Factor> scaled = Factorise(p);
     Spectrum s;
     for (size_t f = 0; f < scaled.size(); ++f) {
         if (stop)

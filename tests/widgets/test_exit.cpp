@@ -50,12 +50,13 @@ void endTheProgram()
     else if (way == "sigquit")
         std::raise(SIGQUIT);
     else if (way == "close-while-working") {
-        // Three eigenvalues of about 1e-300 beside one of 1: their isolation
+        // Eigenvalues 1e-300 apart about 1, beside one of 7: their isolation
         // runs for minutes inside a library, not to be waited for.
-        ViewFixture::setGrid(f->view()->controls().list1, {{"1", "1e-300", "0", "0"},
-                                                           {"1e-300", "2e-300", "1e-300", "0"},
-                                                           {"0", "1e-300", "3e-300", "1e-300"},
-                                                           {"0", "0", "1e-300", "4e-300"}});
+        ViewFixture::setGrid(f->view()->controls().list1, {{"1", "1e-300", "0", "0", "0"},
+                                                           {"1e-300", "1", "1e-300", "0", "0"},
+                                                           {"0", "1e-300", "1", "1e-300", "0"},
+                                                           {"0", "0", "1e-300", "1", "1"},
+                                                           {"0", "0", "0", "1", "7"}});
         f->view()->OnMoreCommand(MoreCommand::Eigenvalues, {});
         QTimer::singleShot(200, f, [f] {
             g_closed.start();
