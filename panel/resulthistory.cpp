@@ -187,6 +187,10 @@ bool ResultHistory::add(const kelvo::ResultRecord& record, const QDateTime& time
     if (bytes(record) > kMaxEntryBytes)
         return false;
     m_entries.push_front({record, time});
+    // The exact outcome is not kept: a hundred of them with their steps
+    // would take hundreds of megabytes, and a chosen entry is worked out
+    // again.
+    m_entries.front().record.outcome.reset();
     m_json.push_front(entryJson(m_entries.front()));
     if (m_entries.size() > kMaxEntries) {
         m_entries.pop_back();
