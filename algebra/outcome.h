@@ -17,6 +17,7 @@ namespace kelvo::exact {
 struct Outcome
 {
     bool exact = true;              // false: an operand cell is no plain finite decimal
+    bool stopped = false;           // the work was stopped first: no exact value either
     std::vector<Matrix> operands;   // exact, as written
     std::optional<Matrix> result;   // the result matrix, where there is one
     std::optional<mpq_class> value; // a number's result: the determinant, the trace

@@ -7,6 +7,7 @@
 #include "listctrledit.h"
 #include "longwork.h"
 #include "numbertext.h"
+#include "outcome.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -167,6 +168,14 @@ void CkelvoView::FinishResult(kelvo::ResultCommand command,
     StartWork(std::move(order), QStringLiteral("正在计算精确值…"),
               [this, record = std::move(record), serial](const WorkDone& d) mutable {
                   record.outcome = d.result.outcome;
+                  if (d.result.status == WorkResult::Status::Stopped) {
+                      // Told of without an exact value, and not worked out
+                      // again for the page: the user stopped it.
+                      auto stopped = std::make_shared<kelvo::exact::Outcome>();
+                      stopped->exact = false;
+                      stopped->stopped = true;
+                      record.outcome = std::move(stopped);
+                  }
                   if (d.result.status == WorkResult::Status::Matrix && serial == m_resultSerial)
                       SetExactValues(d);
                   emit resultShown(record);

@@ -356,6 +356,10 @@ WorkingPage pageOf(const ResultRecord& record, size_t row)
         return page;
     }
     const exact::Outcome& o = *record.outcome;
+    if (o.stopped) {
+        html += "<p>没有精确值：计算已取消。</p>";
+        return page;
+    }
     if (!o.exact || o.operands.empty()) {
         html += "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
         return page;

@@ -4,6 +4,7 @@
 // and 参数 errors say so and change nothing.
 
 #include "numbertext.h"
+#include "outcome.h"
 #include "testmain.h"
 
 using Doubles = QList<QList<double>>;
@@ -273,6 +274,18 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(told.count(), 1);
         QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"6", "3"}, {"3", "6"}}));
+
+        // A result of the form is told of even when its exact work is
+        // cancelled, marked so: its page is not worked out behind the user's
+        // back.
+        f.click(IDC_INVERSE);
+        auto* exactProgress = f.view->findChild<QProgressDialog*>("workProgress");
+        QVERIFY(exactProgress);
+        exactProgress->findChild<QPushButton*>()->click();
+        QCOMPARE(told.count(), 2);
+        const auto record = told.last().at(0).value<kelvo::ResultRecord>();
+        QVERIFY(record.outcome && record.outcome->stopped && !record.outcome->exact);
+        QCOMPARE(s.m_listResult->GetItemCount(), 2); // the inverse itself stays
 
         auto* gone = new CkelvoView(nullptr, options);
         gone->OnInitialUpdate();
