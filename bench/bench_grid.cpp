@@ -303,8 +303,6 @@ struct Desk
     std::pair<double, double> run(MoreCommand command, const QString& parameter)
     {
         bool done = false;
-        const auto finished =
-            QObject::connect(&view, &CkelvoView::workFinished, [&done] { done = true; });
         double longest = 0;
         QElapsedTimer sinceEvents, total;
         QTimer tick;
@@ -317,6 +315,10 @@ struct Desk
         sinceEvents.start();
         tick.start();
         view.OnMoreCommand(command, parameter);
+        // Connected only now: the call itself tells that any work still
+        // running was stopped (the operands here are never refused at once).
+        const auto finished =
+            QObject::connect(&view, &CkelvoView::workFinished, [&done] { done = true; });
         while (!done || panel.busy())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
