@@ -325,6 +325,19 @@ struct Desk
         QObject::disconnect(finished);
         return {total.nsecsElapsed() / 1e6, longest};
     }
+    // The mean click to result over the benchmark's iterations and the
+    // longest hold of them all, in ms.
+    std::pair<double, double> measure(benchmark::State& state, MoreCommand command,
+                                      const QString& parameter)
+    {
+        double spent = 0, longest = 0;
+        for (auto _ : state) {
+            const auto [ms, hold] = run(command, parameter);
+            spent += ms;
+            longest = std::max(longest, hold);
+        }
+        return {spent / double(state.iterations()), longest};
+    }
     // The inverse's click to result on operand 1, in ms.
     double inverse()
     {
@@ -358,13 +371,8 @@ void MoreCommand10x10(benchmark::State& state)
     const double inverseMs = desk.inverse();
     const QString parameter = command == MoreCommand::Power ? "99" : "0.5";
     desk.run(command, parameter); // the first loads the page's fonts: apart
-    double spent = 0, longest = 0;
-    for (auto _ : state) {
-        const auto [ms, hold] = desk.run(command, parameter);
-        spent += ms;
-        longest = std::max(longest, hold);
-    }
-    state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    const auto [spent, longest] = desk.measure(state, command, parameter);
+    state.counters["vs_inverse"] = spent / inverseMs;
     state.counters["longest_hold_ms"] = longest;
     state.SetLabel(kelvo::CommandName(command));
 }
@@ -446,14 +454,9 @@ void HostileCommand(benchmark::State& state)
     const double inverseMs = desk.inverse();
     desk.run(MoreCommand::Trace, {}); // the first loads the page's fonts: apart
     desk.operands(a, command == MoreCommand::Solve ? b : kelvo::TextGrid{});
-    double spent = 0, longest = 0;
-    for (auto _ : state) {
-        const auto [ms, hold] = desk.run(command, parameter);
-        spent += ms;
-        longest = std::max(longest, hold);
-    }
-    state.counters["click_ms"] = spent / double(state.iterations());
-    state.counters["vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    const auto [spent, longest] = desk.measure(state, command, parameter);
+    state.counters["click_ms"] = spent;
+    state.counters["vs_inverse"] = spent / inverseMs;
     state.counters["longest_hold_ms"] = longest;
     state.counters["hold_vs_inverse"] = longest / inverseMs;
 }

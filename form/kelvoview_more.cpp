@@ -5,15 +5,6 @@
 #include "listctrledit.h"
 #include "numbertext.h"
 
-namespace {
-
-bool inOrder(int n)
-{
-    return n >= 1 && n <= CkelvoView::kMaxOrder;
-}
-
-} // namespace
-
 void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
 {
     CommitOpenEdits();
@@ -28,18 +19,11 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
             continue;
         // An operand out of range is refused here: a pasted sheet of a
         // million rows is not copied to be refused.
-        const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
-        if (!inOrder(rows) || !inOrder(cols)) {
-            const QString which = QStringLiteral("矩阵%1").arg(name);
-            const QString what = QString::fromUtf8(MoreDoing(command));
-            MessageBox(rows == 0 || cols == 0
-                           ? which + QStringLiteral("为空，不能") + what
-                           : which +
-                                 QStringLiteral("的行列数应在1到10之间（现为 %1 × %2），不能")
-                                     .arg(rows)
-                                     .arg(cols) +
-                                 what,
-                       QStringLiteral("错误提示"), QMessageBox::Critical);
+        const std::string size = OperandRefusal(command, name, size_t(grid->GetItemCount()),
+                                                size_t(grid->GetColumnCount()));
+        if (!size.empty()) {
+            MessageBox(QString::fromStdString(size), QStringLiteral("错误提示"),
+                       QMessageBox::Critical);
             emit workFinished();
             return;
         }

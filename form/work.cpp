@@ -158,11 +158,10 @@ std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
     for (size_t k = 0; k < o.operands.size(); ++k) {
         const Texts& g = o.operands[k];
         const std::string name = "矩阵" + std::to_string(k < o.names.size() ? o.names[k] : 1);
-        if (rows(g) == 0 || cols(g) == 0)
-            return refused(name + "为空，不能" + doing(o.command));
-        if (!inOrder(rows(g)) || !inOrder(cols(g)))
-            return refused(name + "的行列数应在1到10之间（现为 " + std::to_string(rows(g)) + " × " +
-                           std::to_string(cols(g)) + "），不能" + doing(o.command));
+        const std::string size =
+            OperandRefusal(o.command, k < o.names.size() ? o.names[k] : 1, rows(g), cols(g));
+        if (!size.empty())
+            return refused(size);
         if (!rectangular(g))
             return std::optional<WorkResult>(WorkResult{});
         std::vector<std::vector<kelvo::DecimalNumber>> numbers;
@@ -429,9 +428,15 @@ std::shared_ptr<const Outcome> WorkOut(const kelvo::ResultRecord& record,
     return Work(order, stop).outcome;
 }
 
-const char* MoreDoing(MoreCommand command)
+std::string OperandRefusal(MoreCommand command, int name, size_t rows, size_t cols)
 {
-    return doing(command);
+    const std::string which = "矩阵" + std::to_string(name);
+    if (rows == 0 || cols == 0)
+        return which + "为空，不能" + doing(command);
+    if (!inOrder(rows) || !inOrder(cols))
+        return which + "的行列数应在1到10之间（现为 " + std::to_string(rows) + " × " +
+               std::to_string(cols) + "），不能" + doing(command);
+    return {};
 }
 
 const char* ParameterName(MoreCommand command)
