@@ -1,5 +1,7 @@
 #include "helperthread.h"
 
+#include <flint/flint.h>
+
 namespace kelvo {
 
 HelperThread::HelperThread() : m_thread([this] { loop(); }) {}
@@ -53,6 +55,31 @@ void HelperThread::loop()
         m_busy = false;
         m_done.notify_all();
     }
+}
+
+void InHalves(long count, const std::function<void(long)>& job)
+{
+    const long half = count / 2;
+    std::exception_ptr error;
+    std::thread second([&] {
+        try {
+            for (long k = half; k < count; ++k)
+                job(k);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        flint_cleanup(); // the thread's own caches
+    });
+    try {
+        for (long k = 0; k < half; ++k)
+            job(k);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace kelvo

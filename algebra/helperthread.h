@@ -36,4 +36,8 @@ private:
     std::thread m_thread;
 };
 
+// Runs job(0..count−1), half of them on a second thread started for the
+// call: for work long enough to pay for the thread.
+void InHalves(long count, const std::function<void(long)>& job);
+
 } // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "algebraic.h"
 #include "flintmatrix.h"
+#include "helperthread.h"
 
 #include <acb.h>
 #include <flint/flint.h>
@@ -57,6 +58,58 @@ struct IntMatrix
     ~IntMatrix() { fmpz_mat_clear(m); }
     fmpz_mat_t m;
 };
+
+// Entries from this long on are worth a second thread.
+constexpr long kLongBits = 10000;
+
+// c = a b, by halves of c's rows on two threads where the entries are long.
+void multiply(fmpz_mat_t c, const fmpz_mat_t a, const fmpz_mat_t b)
+{
+    const long rows = fmpz_mat_nrows(a), cols = fmpz_mat_ncols(b), inner = fmpz_mat_ncols(a);
+    if (rows < 2 ||
+        FLINT_ABS(fmpz_mat_max_bits(a)) + FLINT_ABS(fmpz_mat_max_bits(b)) < 2 * kLongBits) {
+        fmpz_mat_mul(c, a, b);
+        return;
+    }
+    fmpz_mat_t a0, a1, c0, c1;
+    fmpz_mat_window_init(a0, a, 0, 0, rows / 2, inner);
+    fmpz_mat_window_init(a1, a, rows / 2, 0, rows, inner);
+    fmpz_mat_window_init(c0, c, 0, 0, rows / 2, cols);
+    fmpz_mat_window_init(c1, c, rows / 2, 0, rows, cols);
+    kelvo::InHalves(2, [&](long k) { k == 0 ? fmpz_mat_mul(c0, a0, b) : fmpz_mat_mul(c1, a1, b); });
+    fmpz_mat_window_clear(a0);
+    fmpz_mat_window_clear(a1);
+    fmpz_mat_window_clear(c0);
+    fmpz_mat_window_clear(c1);
+}
+
+// q = num / d^times in lowest terms, den = d^times. The common factor
+// divides d^times: taken out a factor of d at a time while that is cheap
+// (d is far shorter than num), by one gcd of the rest after that.
+void Reduce(mpq_class& q, const mpz_class& d, const mpz_class& den, unsigned long times)
+{
+    mpz_class& num = q.get_num();
+    if (num == 0) {
+        q.get_den() = 1;
+        return;
+    }
+    mpz_class common = 1, h;
+    for (unsigned long k = 0; k < times; ++k) {
+        if (k == 4) { // many factors of d: the rest in one go
+            mpz_class rest = den / common;
+            mpz_gcd(h.get_mpz_t(), num.get_mpz_t(), rest.get_mpz_t());
+            mpz_divexact(num.get_mpz_t(), num.get_mpz_t(), h.get_mpz_t());
+            common *= h;
+            break;
+        }
+        mpz_gcd(h.get_mpz_t(), num.get_mpz_t(), d.get_mpz_t());
+        if (h == 1)
+            break;
+        mpz_divexact(num.get_mpz_t(), num.get_mpz_t(), h.get_mpz_t());
+        common *= h;
+    }
+    mpz_divexact(q.get_den_mpz_t(), den.get_mpz_t(), common.get_mpz_t());
+}
 
 struct IntPoly
 {
@@ -315,32 +368,35 @@ std::optional<Matrix> Power(const Matrix& a, long n, const StopToken* stop)
         n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
     // base = N / d: the power is N^times / d^times, over the integers.
     IntMatrix power(size), square(size), scratch(size);
-    Integer d, dn;
+    Integer d;
     fmpq_mat_get_fmpz_mat_matwise(square.m, d.z, base.m);
     fmpz_mat_one(power.m);
     for (unsigned long e = times; e > 0; e >>= 1) {
         if (stop)
             stop->check();
         if (e & 1) {
-            fmpz_mat_mul(scratch.m, power.m, square.m);
+            multiply(scratch.m, power.m, square.m);
             fmpz_mat_swap(power.m, scratch.m);
         }
         if (e > 1) {
-            fmpz_mat_mul(scratch.m, square.m, square.m);
+            multiply(scratch.m, square.m, square.m);
             fmpz_mat_swap(square.m, scratch.m);
         }
     }
-    fmpz_pow_ui(dn.z, d.z, times);
-    mpz_class den;
-    fmpz_get_mpz(den.get_mpz_t(), dn.z);
+    mpz_class base_den, den;
+    fmpz_get_mpz(base_den.get_mpz_t(), d.z);
+    mpz_pow_ui(den.get_mpz_t(), base_den.get_mpz_t(), times);
     Matrix out(static_cast<size_t>(size), std::vector<mpq_class>(static_cast<size_t>(size)));
-    for (long i = 0; i < size; ++i)
-        for (long j = 0; j < size; ++j) {
-            mpq_class& q = out[size_t(i)][size_t(j)];
-            fmpz_get_mpz(q.get_num_mpz_t(), fmpz_mat_entry(power.m, i, j));
-            mpz_set(q.get_den_mpz_t(), den.get_mpz_t());
-            q.canonicalize();
-        }
+    const auto entry = [&](long k) {
+        mpq_class& q = out[size_t(k / size)][size_t(k % size)];
+        fmpz_get_mpz(q.get_num_mpz_t(), fmpz_mat_entry(power.m, k / size, k % size));
+        Reduce(q, base_den, den, times);
+    };
+    if (FLINT_ABS(fmpz_mat_max_bits(power.m)) > kLongBits)
+        kelvo::InHalves(size * size, entry);
+    else
+        for (long k = 0; k < size * size; ++k)
+            entry(k);
     return out;
 }
 

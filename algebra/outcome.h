@@ -10,16 +10,18 @@
 #include "steps.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvo::exact {
 
 struct Outcome
 {
-    bool exact = true;              // false: an operand cell is no plain finite decimal
-    bool stopped = false;           // the work was stopped first: no exact value either
-    std::vector<Matrix> operands;   // exact, as written
-    std::optional<Matrix> result;   // the result matrix, where there is one
+    bool exact = true;            // false: an operand cell is no plain finite decimal
+    bool stopped = false;         // the work was stopped first: no exact value either
+    std::vector<Matrix> operands; // exact, as written
+    std::optional<Matrix> result; // the result matrix, where there is one
+    std::vector<std::vector<std::string>> resultLatex; // its cells as LaTeX, written once
     std::optional<mpq_class> value; // a number's result: the determinant, the trace
     std::optional<mpq_class> k;     // 数乘's factor
     long n = 0;                     // 矩阵的幂's exponent

@@ -24,21 +24,6 @@ void Apply(const RowOperation& op, Matrix& m)
     }
 }
 
-std::string Describe(const RowOperation& op)
-{
-    const std::string target = "第 " + std::to_string(op.target + 1) + " 行";
-    const std::string source = "第 " + std::to_string(op.source + 1) + " 行";
-    switch (op.kind) {
-    case RowOperation::Kind::Swap:
-        return "交换" + target + "和" + source;
-    case RowOperation::Kind::AddMultiple:
-        return target + "加上" + source + "的 " + Text(op.factor) + " 倍";
-    case RowOperation::Kind::Scale:
-        return target + "乘以 " + Text(op.factor);
-    }
-    return {};
-}
-
 namespace {
 
 // Does op to m and records it with the matrix after it.

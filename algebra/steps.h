@@ -26,8 +26,6 @@ struct RowOperation
 };
 
 void Apply(const RowOperation& op, Matrix& m);
-// The operation in words: "交换第 1 行和第 2 行", "第 3 行加上第 1 行的 -2 倍", "第 2 行乘以 1/3".
-std::string Describe(const RowOperation& op);
 
 struct Step
 {

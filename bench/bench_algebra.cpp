@@ -159,7 +159,7 @@ void ExactInverse(benchmark::State& state)
 }
 
 // The working of the inverse: Gauss-Jordan on [A | I] with every row
-// operation and the matrix after it recorded, and the steps written as text.
+// operation and the matrix after it recorded, and the matrices written as text.
 void InverseSteps(benchmark::State& state)
 {
     const auto m = exactSample(state.range(0) == 1);
@@ -167,7 +167,7 @@ void InverseSteps(benchmark::State& state)
         const kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(m);
         if (!w.inverse)
             state.SkipWithError("singular sample");
-        std::string text = kelvo::exact::PlainSteps(w.steps);
+        std::string text;
         for (const kelvo::exact::Step& step : w.steps)
             text += kelvo::exact::PlainMatrix(step.after);
         benchmark::DoNotOptimize(text);

@@ -297,18 +297,22 @@ struct Desk
             view.OnBnClickedRadio1();
         }
     }
-    // Click to result of a command of 更多运算, the page in the panel
-    // included: the time, and the longest the window went without its
+    // Click to result of a command of 更多运算 (the result grid) and to
+    // the page in the panel, and the longest the window went without its
     // events meanwhile (ms).
-    std::pair<double, double> run(MoreCommand command, const QString& parameter)
+    struct Run
+    {
+        double result = 0, page = 0, hold = 0;
+    };
+    Run run(MoreCommand command, const QString& parameter)
     {
         bool done = false;
-        double longest = 0;
+        Run out;
         QElapsedTimer sinceEvents, total;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+            out.hold = std::max(out.hold, sinceEvents.nsecsElapsed() / 1e6);
             sinceEvents.restart();
         });
         total.start();
@@ -317,26 +321,31 @@ struct Desk
         view.OnMoreCommand(command, parameter);
         // Connected only now: the call itself tells that any work still
         // running was stopped (the operands here are never refused at once).
-        const auto finished =
-            QObject::connect(&view, &CkelvoView::workFinished, [&done] { done = true; });
+        const auto finished = QObject::connect(&view, &CkelvoView::workFinished, [&] {
+            done = true;
+            out.result = total.nsecsElapsed() / 1e6;
+        });
         while (!done || panel.busy())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+        out.hold = std::max(out.hold, sinceEvents.nsecsElapsed() / 1e6);
+        out.page = total.nsecsElapsed() / 1e6;
         QObject::disconnect(finished);
-        return {total.nsecsElapsed() / 1e6, longest};
+        return out;
     }
-    // The mean click to result over the benchmark's iterations and the
-    // longest hold of them all, in ms.
-    std::pair<double, double> measure(benchmark::State& state, MoreCommand command,
-                                      const QString& parameter)
+    // The means over the benchmark's iterations and the longest hold of
+    // them all, in ms.
+    Run measure(benchmark::State& state, MoreCommand command, const QString& parameter)
     {
-        double spent = 0, longest = 0;
+        Run sum;
         for (auto _ : state) {
-            const auto [ms, hold] = run(command, parameter);
-            spent += ms;
-            longest = std::max(longest, hold);
+            const Run r = run(command, parameter);
+            sum.result += r.result;
+            sum.page += r.page;
+            sum.hold = std::max(sum.hold, r.hold);
         }
-        return {spent / double(state.iterations()), longest};
+        sum.result /= double(state.iterations());
+        sum.page /= double(state.iterations());
+        return sum;
     }
     // The inverse's click to result on operand 1, in ms.
     double inverse()
@@ -371,9 +380,11 @@ void MoreCommand10x10(benchmark::State& state)
     const double inverseMs = desk.inverse();
     const QString parameter = command == MoreCommand::Power ? "99" : "0.5";
     desk.run(command, parameter); // the first loads the page's fonts: apart
-    const auto [spent, longest] = desk.measure(state, command, parameter);
-    state.counters["vs_inverse"] = spent / inverseMs;
-    state.counters["longest_hold_ms"] = longest;
+    const Desk::Run r = desk.measure(state, command, parameter);
+    state.counters["result_ms"] = r.result;
+    state.counters["result_vs_inverse"] = r.result / inverseMs;
+    state.counters["page_vs_inverse"] = r.page / inverseMs;
+    state.counters["longest_hold_ms"] = r.hold;
     state.SetLabel(kelvo::CommandName(command));
 }
 
@@ -454,11 +465,12 @@ void HostileCommand(benchmark::State& state)
     const double inverseMs = desk.inverse();
     desk.run(MoreCommand::Trace, {}); // the first loads the page's fonts: apart
     desk.operands(a, command == MoreCommand::Solve ? b : kelvo::TextGrid{});
-    const auto [spent, longest] = desk.measure(state, command, parameter);
-    state.counters["click_ms"] = spent;
-    state.counters["vs_inverse"] = spent / inverseMs;
-    state.counters["longest_hold_ms"] = longest;
-    state.counters["hold_vs_inverse"] = longest / inverseMs;
+    const Desk::Run r = desk.measure(state, command, parameter);
+    state.counters["result_ms"] = r.result;
+    state.counters["page_ms"] = r.page;
+    state.counters["result_vs_inverse"] = r.result / inverseMs;
+    state.counters["longest_hold_ms"] = r.hold;
+    state.counters["hold_vs_inverse"] = r.hold / inverseMs;
 }
 
 void Paste100kx10(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "work.h"
 
 #include "exactmatrix.h"
+#include "helperthread.h"
 #include "moreops.h"
 #include "numbertext.h"
 #include "outcome.h"
@@ -8,6 +9,7 @@
 #include "steps.h"
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -70,18 +72,29 @@ WorkResult matrix(const Matrix& m, std::shared_ptr<Outcome> outcome, bool double
 {
     WorkResult r;
     r.status = WorkResult::Status::Matrix;
+    size_t bits = 0;
     for (const auto& row : m) {
-        r.values.emplace_back();
-        r.exact.emplace_back();
-        r.latex.emplace_back();
-        for (const mpq_class& q : row) {
-            if (doubles)
-                r.values.back().push_back(kelvo::exact::Nearest(q));
-            auto [text, latex] = kelvo::exact::TextAndLatex(q);
-            r.exact.back().push_back(std::move(text));
-            r.latex.back().push_back(std::move(latex));
-        }
+        const size_t n = row.size();
+        r.values.emplace_back(doubles ? n : 0);
+        r.exact.emplace_back(n);
+        r.latex.emplace_back(n);
+        for (const mpq_class& q : row)
+            bits += mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
     }
+    const long cols = m.empty() ? 0 : long(m[0].size());
+    const auto cell = [&](long k) {
+        const size_t i = size_t(k / cols), j = size_t(k % cols);
+        if (doubles)
+            r.values[i][j] = kelvo::exact::Nearest(m[i][j]);
+        std::tie(r.exact[i][j], r.latex[i][j]) = kelvo::exact::TextAndLatex(m[i][j]);
+    };
+    // Writing out a hundred values of many thousand digits takes a while.
+    if (bits > 1000000)
+        kelvo::InHalves(long(m.size()) * cols, cell);
+    else
+        for (long k = 0; k < long(m.size()) * cols; ++k)
+            cell(k);
+    outcome->resultLatex = r.latex;
     r.outcome = std::move(outcome);
     return r;
 }

@@ -3,6 +3,7 @@
 #include "exactmatrix.h"
 #include "moreops.h"
 #include "outcome.h"
+#include "pagetext.h"
 #include "stepformat.h"
 #include "steps.h"
 
@@ -56,7 +57,7 @@ std::string stepText(const std::vector<exact::Step>& steps)
 {
     std::string out;
     for (size_t s = 0; s < steps.size(); ++s)
-        out += std::to_string(s + 1) + ". " + exact::Describe(steps[s].operation) + "\n" +
+        out += std::to_string(s + 1) + ". " + Describe(steps[s].operation) + "\n" +
                exact::PlainMatrix(steps[s].after);
     return out;
 }
@@ -68,10 +69,9 @@ void appendSteps(WorkingPage& page, const std::vector<exact::Step>& steps, size_
 {
     for (size_t s = 0; s < steps.size(); ++s) {
         page.breaks.push_back(page.html.size());
-        page.html +=
-            "<p>" + std::to_string(s + 1) + ". " + exact::Describe(steps[s].operation) + "</p>";
+        page.html += "<p>" + std::to_string(s + 1) + ". " + Describe(steps[s].operation) + "</p>";
         if (n <= 6 || (s + 1) % n == 0 || s + 1 == steps.size())
-            page.html += exact::HtmlMatrix(steps[s].after, bar);
+            page.html += HtmlMatrix(steps[s].after, bar);
     }
 }
 
@@ -107,7 +107,7 @@ void expansion(const std::vector<exact::ExpansionTerm>& terms, WorkingPage& page
                 factor(t.entry) + " × " + factor(t.cofactor) + " = " + exact::Text(product);
         if (!t.minor.empty())
             html += "，M<sub>1," + std::to_string(t.column + 1) + "</sub> 是" +
-                    exact::HtmlMatrix(t.minor) + "的代数和";
+                    HtmlMatrix(t.minor) + "的代数和";
         html += "</li>";
         text += plainCell("a", 0, t.column) + " × " + plainCell("C", 0, t.column) + " = " +
                 factor(t.entry) + " × " + factor(t.cofactor) + " = " + exact::Text(product) + "\n";
@@ -134,8 +134,7 @@ void cofactors(const std::vector<exact::Cofactor>& all, size_t n, WorkingPage& p
         text += plainCell("C", k.row, k.column) + " = " + sign + factor(k.minor) + " = " +
                 exact::Text(k.cofactor) + "\n";
     }
-    html +=
-        "</ol><p>代数余子式矩阵 C：</p>" + exact::HtmlMatrix(c) + "<p>伴随矩阵是 C 的转置。</p>";
+    html += "</ol><p>代数余子式矩阵 C：</p>" + HtmlMatrix(c) + "<p>伴随矩阵是 C 的转置。</p>";
     text += "代数余子式矩阵 C：\n" + exact::PlainMatrix(c) + "伴随矩阵是 C 的转置。\n";
     page.html += html;
     page.steps += text;
@@ -182,7 +181,7 @@ std::string polynomial(const std::vector<mpq_class>& c)
         // A term is never broken across lines; a long coefficient is shortened.
         out += "<nobr>";
         if (v != 1 || power == 0)
-            out += exact::ShortText(v);
+            out += ShortText(v);
         if (power > 0)
             out += power == 1 ? "λ" : "λ<sup>" + std::to_string(power) + "</sup>";
         out += "</nobr>";
@@ -210,7 +209,7 @@ std::string nearest(double re, double im)
 // An exact value on the page: a long one shortened, never broken across lines.
 std::string number(const mpq_class& q)
 {
-    return "<nobr>" + exact::ShortText(q) + "</nobr>";
+    return "<nobr>" + ShortText(q) + "</nobr>";
 }
 
 // The page of a command of 更多运算.
@@ -218,8 +217,9 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
 {
     std::string& html = page.html;
     const auto result = [&](const Matrix& x) {
-        html += "<h4>精确结果</h4>" + exact::HtmlMatrix(x);
-        page.latex = exact::LatexMatrix(x);
+        html += "<h4>精确结果</h4>" + HtmlMatrix(x);
+        page.latex =
+            o.resultLatex.empty() ? exact::LatexMatrix(x) : exact::LatexMatrix(o.resultLatex);
     };
     switch (r.command) {
     case ResultCommand::Subtract:
@@ -251,7 +251,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     case ResultCommand::Rank:
         html += "<p>秩 " + std::to_string(o.pivots.size()) + "：行最简形有 " +
                 std::to_string(o.pivots.size()) + " 个主元（" + columns(o.pivots) + "）。</p>" +
-                exact::HtmlMatrix(o.echelon);
+                HtmlMatrix(o.echelon);
         break;
     case ResultCommand::Rref:
         if (!o.result)
@@ -272,7 +272,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
         if (o.solution->kind == exact::Solution::Kind::Many)
             html += "<p>无穷多解：X = X<sub>0</sub> + N·T，T 任意；X<sub>0</sub> "
                     "是上面的特解（自由未知量取 0），N 的各列是零空间的一组基：</p>" +
-                    exact::HtmlMatrix(o.solution->nullSpace);
+                    HtmlMatrix(o.solution->nullSpace);
         else
             html += "<p>唯一解。</p>";
         break;
@@ -310,7 +310,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
             if (factors[f].coefficients.size() == 2) {
                 html += "<li>λ = " + number(-factors[f].coefficients[1]) + times;
                 if (f < o.eigenspaces.size() && o.eigenspaces[f])
-                    html += "，特征子空间的一组基：" + exact::HtmlMatrix(*o.eigenspaces[f]);
+                    html += "，特征子空间的一组基：" + HtmlMatrix(*o.eigenspaces[f]);
                 html += "</li>";
                 continue;
             }
@@ -391,8 +391,9 @@ WorkingPage pageOf(const ResultRecord& record, size_t row)
         return page;
     }
     html += conditioningNotice(record.shown, *o.result);
-    html += "<h4>精确结果</h4>" + exact::HtmlMatrix(*o.result);
-    page.latex = exact::LatexMatrix(*o.result);
+    html += "<h4>精确结果</h4>" + HtmlMatrix(*o.result);
+    page.latex =
+        o.resultLatex.empty() ? exact::LatexMatrix(*o.result) : exact::LatexMatrix(o.resultLatex);
     switch (record.command) {
     case ResultCommand::Inverse:
         html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";

@@ -459,15 +459,29 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
 }
 
 // A^n over the integers agrees with repeated products of reduced fractions,
-// at both signs of n and on entries of both extremes.
+// at both signs of n and on entries of both extremes (long enough that the
+// products are shared by two threads), and where the common denominator
+// cancels many times over.
 TEST(Power, LargeAndNegativeExponents)
 {
     const Matrix a = {{mpq_class(12345678901234567, 10), tenTo(-300)}, {tenTo(300), 3}};
     Matrix p = {{1, 0}, {0, 1}};
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= 30; ++k) {
         p = multiply(p, a);
-        EXPECT_EQ(*kelvo::exact::Power(a, k), p) << k;
+        if (k <= 12 || k % 6 == 0) {
+            EXPECT_EQ(*kelvo::exact::Power(a, k), p) << k;
+        }
     }
+    const Matrix halves = {
+        {mpq_class(1, 2), 0, mpq_class(1, 6)}, {0, mpq_class(1, 3), 0}, {mpq_class(-5, 6), 0, 1}};
+    Matrix q = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int k = 1; k <= 40; ++k) {
+        q = multiply(q, halves);
+        EXPECT_EQ(*kelvo::exact::Power(halves, k), q) << k;
+    }
+    p = {{1, 0}, {0, 1}};
+    for (int k = 1; k <= 12; ++k)
+        p = multiply(p, a);
     const Matrix inverse = *kelvo::exact::Power(a, -1);
     EXPECT_EQ(multiply(inverse, a), (Matrix{{1, 0}, {0, 1}}));
     EXPECT_EQ(multiply(*kelvo::exact::Power(a, -12), p), (Matrix{{1, 0}, {0, 1}}));

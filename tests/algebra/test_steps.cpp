@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -45,8 +46,7 @@ void expectReplays(Matrix m, const std::vector<kelvo::exact::Step>& steps)
 {
     for (size_t s = 0; s < steps.size(); ++s) {
         kelvo::exact::Apply(steps[s].operation, m);
-        ASSERT_EQ(m, steps[s].after)
-            << "step " << s << ": " << kelvo::exact::Describe(steps[s].operation);
+        ASSERT_EQ(m, steps[s].after) << "step " << s;
     }
 }
 
@@ -155,15 +155,6 @@ TEST_P(Steps, ProductRow)
 
 INSTANTIATE_TEST_SUITE_P(Exact, Steps, ::testing::Range(1, 11));
 
-TEST(Steps, Describe)
-{
-    using Op = kelvo::exact::RowOperation;
-    EXPECT_EQ(kelvo::exact::Describe({Op::Kind::Swap, 0, 1, 0}), "交换第 1 行和第 2 行");
-    EXPECT_EQ(kelvo::exact::Describe({Op::Kind::AddMultiple, 2, 0, mpq_class(-2)}),
-              "第 3 行加上第 1 行的 -2 倍");
-    EXPECT_EQ(kelvo::exact::Describe({Op::Kind::Scale, 1, 1, mpq_class(1, 3)}), "第 2 行乘以 1/3");
-}
-
 // A cell of a LaTeX matrix: [-]digits or [-]\frac{digits}{digits}.
 std::optional<mpq_class> readLatexCell(std::string_view text)
 {
@@ -238,12 +229,6 @@ TEST(StepFormat, LatexReadsBack)
     EXPECT_EQ(kelvo::exact::LatexMatrix(m),
               "\\begin{bmatrix} \\frac{3}{5} & -7 \\\\ -\\frac{1}{10} & 0 \\end{bmatrix}");
     EXPECT_EQ(kelvo::exact::PlainMatrix(m), "3/5\t-7\n-1/10\t0\n");
-    // Columns right-aligned under each other.
-    EXPECT_EQ(kelvo::exact::HtmlMatrix(m), "<pre class=\"matrix\">   3/5   -7\n -1/10    0</pre>");
-    const kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(
-        {{mpq_class(0), mpq_class(1)}, {mpq_class(2), mpq_class(3)}});
-    EXPECT_EQ(kelvo::exact::PlainSteps(w.steps), "1. 交换第 1 行和第 2 行\n");
-    EXPECT_EQ(w.determinant, -2);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+// The words and HTML that show exact values and recorded steps on a page:
+// Qt-free, so that they are tested as plain functions.
+
+#include "steps.h"
+
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+// A value to read on a page: a long one as its first 24 and last 12
+// characters with its number of digits, "1234…5678（共 900 位）"; a long
+// value is never written out in full for it.
+std::string ShortText(const mpq_class& q);
+// Preformatted rows, the columns right-aligned, fractions as p/q, a long
+// value shortened as ShortText does; bar > 0 puts a bar before that column
+// ([A | I]).
+std::string HtmlMatrix(const exact::Matrix& m, size_t bar = 0);
+// The operation in words: "交换第 1 行和第 2 行", "第 3 行加上第 1 行的 -2 倍", "第 2 行乘以 1/3".
+std::string Describe(const exact::RowOperation& op);
+// Each step's operation in words, one a line, numbered from 1.
+std::string PlainSteps(const std::vector<exact::Step>& steps);
+
+} // namespace kelvo

@@ -1,0 +1,79 @@
+// The words and HTML of a page: a row operation in words, a matrix with its
+// columns aligned, a long value shortened.
+
+#include "exactmatrix.h"
+#include "pagetext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+TEST(PageText, RowOperationsInWords)
+{
+    using Op = kelvo::exact::RowOperation;
+    EXPECT_EQ(kelvo::Describe({Op::Kind::Swap, 0, 1, 0}), "交换第 1 行和第 2 行");
+    EXPECT_EQ(kelvo::Describe({Op::Kind::AddMultiple, 2, 0, mpq_class(-2)}),
+              "第 3 行加上第 1 行的 -2 倍");
+    EXPECT_EQ(kelvo::Describe({Op::Kind::Scale, 1, 1, mpq_class(1, 3)}), "第 2 行乘以 1/3");
+    const kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(
+        {{mpq_class(0), mpq_class(1)}, {mpq_class(2), mpq_class(3)}});
+    EXPECT_EQ(kelvo::PlainSteps(w.steps), "1. 交换第 1 行和第 2 行\n");
+    EXPECT_EQ(w.determinant, -2);
+}
+
+// Columns right-aligned under each other, counted in characters; the bar of
+// [A | I] before its column.
+TEST(PageText, MatrixColumnsAligned)
+{
+    const kelvo::exact::Matrix m = {{mpq_class(3, 5), mpq_class(-7)},
+                                    {mpq_class(-1, 10), mpq_class(0)}};
+    EXPECT_EQ(kelvo::HtmlMatrix(m), "<pre class=\"matrix\">   3/5   -7\n -1/10    0</pre>");
+    EXPECT_EQ(kelvo::HtmlMatrix(m, 1),
+              "<pre class=\"matrix\">   3/5  |   -7\n -1/10  |    0</pre>");
+    mpz_class big;
+    mpz_ui_pow_ui(big.get_mpz_t(), 10, 60);
+    const std::string html = kelvo::HtmlMatrix({{mpq_class(big), mpq_class(1)}});
+    EXPECT_EQ(html, "<pre class=\"matrix\"> 100000000000000000000000…000000000000（共 61 位）   "
+                    "1</pre>");
+}
+
+// A long value is shortened to its first 24 and last 12 characters and its
+// count of digits, read off without writing it out: the same as from its
+// whole text, at every length about the limits and powers of ten.
+TEST(PageText, ShortTextAgreesWithTheWholeText)
+{
+    const auto expected = [](const mpq_class& q) {
+        const std::string text = q.get_str();
+        if (text.size() <= 44)
+            return text;
+        const auto digits =
+            std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return text.substr(0, 24) + "…" + text.substr(text.size() - 12) + "（共 " +
+               std::to_string(digits) + " 位）";
+    };
+    std::mt19937_64 rng(7);
+    std::vector<mpz_class> integers = {0, 1, -1};
+    for (unsigned long digits :
+         {1, 10, 11, 12, 13, 23, 24, 25, 43, 44, 45, 143, 144, 145, 146, 500, 5000}) {
+        mpz_class p;
+        mpz_ui_pow_ui(p.get_mpz_t(), 10, digits);
+        integers.insert(integers.end(), {p, p - 1, p + 1, -p, 1 - p, 9 * p / 10});
+        mpz_class r = 0;
+        for (unsigned long k = 0; k < digits; ++k)
+            r = r * 10 + rng() % 10;
+        integers.push_back(r);
+    }
+    for (const mpz_class& num : integers)
+        for (const mpz_class& den : integers) {
+            if (den <= 0)
+                continue;
+            mpq_class q(num, den);
+            q.canonicalize();
+            EXPECT_EQ(kelvo::ShortText(q), expected(q)) << num << " / " << den;
+        }
+}
+
+} // namespace
