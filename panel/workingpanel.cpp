@@ -118,8 +118,9 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser),
       m_copyLatex(button(QStringLiteral("复制为LaTeX"))),
       m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new WholeRowsList),
-      m_parameter(new QLineEdit), m_use1(button(QStringLiteral("用作矩阵1"))),
-      m_use2(button(QStringLiteral("用作矩阵2"))), m_history(historyFile)
+      m_historyProblem(new QLabel), m_parameter(new QLineEdit),
+      m_use1(button(QStringLiteral("用作矩阵1"))), m_use2(button(QStringLiteral("用作矩阵2"))),
+      m_history(historyFile)
 {
     setObjectName(QStringLiteral("WorkingPanel"));
     setAccessibleName(QStringLiteral("计算过程"));
@@ -204,6 +205,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(historyLabel);
     bottomLayout->addWidget(m_historyList);
+    bottomLayout->addWidget(m_historyProblem);
     bottomLayout->addLayout(useButtons);
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(top);
@@ -220,6 +222,15 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave->setContext(Qt::WidgetWithChildrenShortcut);
     connect(leave, &QShortcut::activated, this, &CWorkingPanel::leaveRequested);
+    m_historyProblem->setObjectName(QStringLiteral("historyProblem"));
+    m_historyProblem->setWordWrap(true);
+    const auto tell = [this](const QString& problem) {
+        m_historyProblem->setText(problem);
+        m_historyProblem->setAccessibleName(problem);
+        m_historyProblem->setVisible(!problem.isEmpty());
+    };
+    tell(m_history.problem());
+    connect(&m_history, &ResultHistory::problemChanged, this, tell);
     fillHistory();
 }
 

@@ -15,6 +15,7 @@ namespace kelvo::exact {
 class StopToken;
 }
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -49,7 +50,6 @@ public:
     QString text() const;
     void copyLatex();
     void copySteps();
-    const ResultHistory& history() const { return m_history; }
     // The 更多运算 commands, in their order: the row's buttons and the
     // grids' submenu trigger them.
     const QList<QAction*>& moreActions() const { return m_moreActions; }
@@ -92,6 +92,7 @@ private:
     QPushButton* m_copyLatex;
     QPushButton* m_copySteps;
     QListWidget* m_historyList;
+    QLabel* m_historyProblem; // why 历史 does not reach its file
     QLineEdit* m_parameter;
     QList<QAction*> m_moreActions;
     QPushButton* m_use1;

@@ -1,5 +1,6 @@
 #include "resultrecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo {
@@ -59,6 +60,149 @@ const char* CommandName(ResultCommand c)
         return "特征值";
     }
     return "";
+}
+
+namespace {
+
+constexpr const char* kKeys[] = {
+    "transpose",   "determinant", "adjugate", "inverse",    "sum",
+    "product",     "subtract",    "scale",    "power",      "trace",
+    "rank",        "rref",        "solve",    "null-space", "characteristic-polynomial",
+    "eigenvalues",
+};
+constexpr size_t kCommands = sizeof kKeys / sizeof kKeys[0];
+static_assert(kCommands == size_t(ResultCommand::Eigenvalues) + 1);
+
+constexpr size_t kMaxOrder = 10;
+// The longest text of a double the result grid shows (ShortestText).
+constexpr size_t kMaxDoubleText = 32;
+
+size_t rowsOf(const TextGrid& g)
+{
+    return g.size();
+}
+
+size_t colsOf(const TextGrid& g)
+{
+    return g.empty() ? 0 : g[0].size();
+}
+
+// Rows of one length, 1 to 10 of each.
+bool operand(const TextGrid& g)
+{
+    if (g.empty() || g.size() > kMaxOrder || g[0].empty() || g[0].size() > kMaxOrder)
+        return false;
+    for (const auto& row : g)
+        if (row.size() != g[0].size())
+            return false;
+    return true;
+}
+
+bool shownIs(const TextGrid& shown, size_t rows, size_t cols)
+{
+    if (shown.size() != rows)
+        return false;
+    for (const auto& row : shown) {
+        if (row.size() != cols)
+            return false;
+        for (const std::string& cell : row)
+            if (cell.empty() || cell.size() > kMaxDoubleText)
+                return false;
+    }
+    return true;
+}
+
+// 参数 of 矩阵的幂: a whole number from -99 to 99, written as a cell is.
+bool powerParameter(const std::string& text)
+{
+    DecimalNumber d;
+    if (!ReadWholeDecimal(text, d, 4000))
+        return false;
+    std::string digits = d.digits;
+    long exponent = d.exponent;
+    while (exponent < 0 && !digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty())
+        return true; // 0
+    if (exponent < 0 || digits.size() + size_t(exponent) > 2)
+        return false;
+    return true; // at most two digits: at most 99
+}
+
+} // namespace
+
+const char* CommandKey(ResultCommand c)
+{
+    return kKeys[size_t(c)];
+}
+
+bool CommandFromKey(std::string_view key, ResultCommand& c)
+{
+    for (size_t k = 0; k < kCommands; ++k)
+        if (key == kKeys[k]) {
+            c = ResultCommand(k);
+            return true;
+        }
+    return false;
+}
+
+bool RecordIsPlausible(const ResultRecord& r)
+{
+    if (size_t(r.command) >= kCommands)
+        return false;
+    const size_t count = TwoOperands(r.command) ? 2 : 1;
+    if (r.operands.size() != count)
+        return false;
+    for (const TextGrid& g : r.operands)
+        if (!operand(g))
+            return false;
+    const TextGrid& a = r.operands[0];
+    const size_t rows = rowsOf(a), cols = colsOf(a);
+    const bool square = rows == cols;
+    const size_t rows2 = count == 2 ? rowsOf(r.operands[1]) : 0;
+    const size_t cols2 = count == 2 ? colsOf(r.operands[1]) : 0;
+    const bool number = r.determinant.size() <= kMaxDoubleText;
+    const bool parameterUnused = r.parameter.empty();
+    switch (r.command) {
+    case ResultCommand::Transpose:
+        return parameterUnused && shownIs(r.shown, cols, rows);
+    case ResultCommand::Determinant:
+        return parameterUnused && square && rows >= 2 && number && r.shown.empty();
+    case ResultCommand::Adjugate:
+        return parameterUnused && square && rows >= 2 && shownIs(r.shown, rows, rows);
+    case ResultCommand::Inverse:
+        return parameterUnused && square && number && shownIs(r.shown, rows, rows);
+    case ResultCommand::Sum:
+    case ResultCommand::Subtract:
+        return parameterUnused && rows == rows2 && cols == cols2 && shownIs(r.shown, rows, cols);
+    case ResultCommand::Product:
+        return parameterUnused && cols == rows2 && shownIs(r.shown, rows, cols2);
+    case ResultCommand::Scale: {
+        DecimalNumber k;
+        return ReadWholeDecimal(r.parameter, k, 4000) && shownIs(r.shown, rows, cols);
+    }
+    case ResultCommand::Power:
+        return powerParameter(r.parameter) && square && shownIs(r.shown, rows, rows);
+    case ResultCommand::Trace:
+        return parameterUnused && square && number && r.shown.empty();
+    case ResultCommand::Rank:
+        return parameterUnused && number && r.shown.empty();
+    case ResultCommand::Rref:
+        return parameterUnused && shownIs(r.shown, rows, cols);
+    case ResultCommand::Solve:
+        return parameterUnused && rows == rows2 && shownIs(r.shown, cols, cols2);
+    case ResultCommand::NullSpace:
+        return parameterUnused && !r.shown.empty() && !r.shown[0].empty() &&
+               r.shown[0].size() <= cols && shownIs(r.shown, cols, r.shown[0].size());
+    case ResultCommand::CharPoly:
+        return parameterUnused && square && shownIs(r.shown, 1, rows + 1);
+    case ResultCommand::Eigenvalues:
+        return parameterUnused && square && shownIs(r.shown, rows, 2);
+    }
+    return false;
 }
 
 } // namespace kelvo

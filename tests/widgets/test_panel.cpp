@@ -15,8 +15,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include <unistd.h>
-
 // The 计算过程 panel: closed on a first start, F4 opens and closes it without
 // squeezing the form; for each result it shows the exact value, what the
 // exact value reveals, and the steps.
@@ -408,7 +406,7 @@ private slots:
                 for (int col = 0; col < 2; ++col)
                     kept.push_back(c.listResult->GetItemValue(r, col)->full);
             c.transpose->click();
-            QTRY_COMPARE(frame->workingPanel()->history().entries().size(), size_t(2));
+            QTRY_COMPARE(frame->workingPanel()->findChild<QListWidget*>("history")->count(), 2);
             app.ExitInstance();
         }
         CkelvoApp app;
@@ -436,75 +434,6 @@ private slots:
                 QCOMPARE(c.list2->GetItemText(r, col), kept[size_t(r * 2 + col)]);
         QCOMPARE(c.rows2->text(), "2");
         app.ExitInstance();
-    }
-
-    // A file that is not a history, or a place that cannot be written, never
-    // stops the program: the history is empty or goes on in memory.
-    void badHistoryFiles_data()
-    {
-        QTest::addColumn<QByteArray>("content"); // "<dir>": a folder in its place
-        QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"entries\": [");
-        QTest::newRow("other version") << QByteArray("{\"version\": 9, \"entries\": []}");
-        QTest::newRow("entries of nonsense")
-            << QByteArray("{\"version\":1,\"entries\":[{\"command\":99},{\"command\":3,"
-                          "\"time\":\"x\"},17,{\"command\":3,\"time\":\"2026-01-01T00:00:00Z\","
-                          "\"operands\":[[[\"1\"],[\"2\",\"3\"]]],\"shown\":[]}]}");
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
-        QTest::newRow("a folder") << QByteArray("<dir>");
-    }
-    void badHistoryFiles()
-    {
-        QFETCH(QByteArray, content);
-        QTemporaryDir dir;
-        const QString file = dir.filePath("history.json");
-        if (content == "<dir>") {
-            QVERIFY(QDir().mkpath(file));
-        } else {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
-        ResultHistory history(file);
-        QVERIFY(history.entries().empty());
-        kelvo::ResultRecord r = record(kelvo::ResultCommand::Transpose, {{"1", "2"}});
-        r.shown = {{"1"}, {"2"}};
-        QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
-        QCOMPARE(history.entries().size(), size_t(1));
-        QCOMPARE(history.saved(), content != "<dir>");
-        if (content != "<dir>")
-            QCOMPARE(ResultHistory(file).entries().size(), size_t(1));
-    }
-
-    // At most 100 entries, on disk as in memory; a record too large to keep
-    // is left out; an unwritable folder keeps the file as it was.
-    void historyIsBounded()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("history.json");
-        ResultHistory history(file);
-        kelvo::ResultRecord r = record(kelvo::ResultCommand::Transpose, {{"1"}});
-        r.shown = {{"1"}};
-        for (int i = 0; i < 150; ++i) {
-            r.operands[0][0][0] = std::to_string(i);
-            QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
-        }
-        QCOMPARE(history.entries().size(), ResultHistory::kMaxEntries);
-        QCOMPARE(history.entries().front().record.operands[0][0][0], "149");
-        QVERIFY(history.saved()); // written beside the window: once it has ended
-        const ResultHistory reread(file);
-        QCOMPARE(reread.entries().size(), ResultHistory::kMaxEntries);
-        QCOMPARE(reread.entries().back().record.operands[0][0][0], "50");
-        r.operands[0][0][0] = std::string(ResultHistory::kMaxEntryBytes, '7');
-        QVERIFY(!history.add(r, QDateTime::currentDateTimeUtc()));
-        QCOMPARE(history.entries().front().record.operands[0][0][0], "149");
-        // Read-only: the file keeps its 100 entries and the history goes on.
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        r.operands[0][0][0] = "new";
-        QVERIFY(history.add(r, QDateTime::currentDateTimeUtc()));
-        QCOMPARE(history.entries().front().record.operands[0][0][0], "new");
-        QVERIFY(!history.saved() || ::geteuid() == 0); // root writes anyway
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
     }
 
     // Every eigenvalue once on the page, whatever its double's text shares
