@@ -132,9 +132,16 @@ void CkelvoView::setUpKeys()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, radio, &QAbstractButton::click);
         addAction(action);
+        m_windowKeys << action;
     };
     choose(QKeySequence(Qt::ALT | Qt::Key_1), c.radio1);
     choose(QKeySequence(Qt::ALT | Qt::Key_2), c.radio2);
+    // Inside the form the event filter pastes; elsewhere this action.
+    auto* paste = new QAction(this);
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    paste->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QAction::triggered, this, &CkelvoView::OnBnClickedPaste);
+    m_windowKeys << paste;
 }
 
 // Qt's undo and redo actions over the grids' history, with the desktop's
@@ -167,6 +174,7 @@ void CkelvoView::setUpUndo()
     for (QAction* action : {undo, redo}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
+        m_windowKeys << action;
     }
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
         connect(grid, &CListCtrlEdit::textsStored, this,

@@ -132,6 +132,10 @@ public:
     // A command of 更多运算 on the operands, with 参数 as written.
     void OnMoreCommand(MoreCommand command, const QString& parameter);
     void AddMoreToOperandMenus(const QList<QAction*>& actions);
+    // The form's keys that work wherever the keyboard is in the window
+    // (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Alt+1, Alt+2, Ctrl+V): the frame adds
+    // them to its other parts. A text field keeps its own undo and paste.
+    const QList<QAction*>& WindowKeys() const { return m_windowKeys; }
     // Cells in full precision (a result of the history) into operand First
     // or Second, as 用作矩阵 puts the result grid there.
     void UseAsOperand(int operand, const kelvo::TextGrid& cells);
@@ -224,6 +228,7 @@ private:
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
     std::unique_ptr<GridHistory> m_history;
+    QList<QAction*> m_windowKeys;
     unsigned m_resultSerial = 0; // counts the changes of the result grid
     struct Running               // the exact work still running
     {

@@ -120,6 +120,7 @@ void CMainFrame::addWorkingPanel()
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
     connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);
     m_view->AddMoreToOperandMenus(m_panel->moreActions());
+    m_panel->addActions(m_view->WindowKeys()); // the form's keys work in the panel too
     connect(m_panel, &CWorkingPanel::useAsOperand, m_view,
             [this](int operand, const kelvo::TextGrid& cells) {
                 m_view->UseAsOperand(operand == 1 ? CkelvoView::Second : CkelvoView::First, cells);

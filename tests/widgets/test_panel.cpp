@@ -388,6 +388,50 @@ private slots:
         app.ExitInstance();
     }
 
+    // The form's keys work with the keyboard anywhere in the panel: Alt+1 and
+    // Alt+2 choose the operand, Ctrl+V pastes into it, Ctrl+Z and Ctrl+Y undo
+    // and redo; the 参数 field keeps its own paste.
+    void formKeysWorkInThePanel()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        const FormControls& c = frame->view()->controls();
+        auto* list = panel->findChild<QListWidget*>("history");
+        QVERIFY(list);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_2, Qt::AltModifier);
+        QVERIFY(c.radio2->isChecked());
+        QTest::keyClick(list, Qt::Key_1, Qt::AltModifier);
+        QVERIFY(c.radio1->isChecked());
+        const int rowsBefore = c.list1->GetItemCount();
+        QGuiApplication::clipboard()->setText("1\t2\t3\n4\t5\t6\n7\t8\t9\n");
+        QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(c.list1->GetItemCount(), 3);
+        QCOMPARE(c.list1->GetItemText(2, 2), "9");
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(c.list1->GetItemCount(), rowsBefore);
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(c.list1->GetItemCount(), 3);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(c.list1->GetItemCount(), 3); // nothing more to redo
+        auto* field = panel->findChild<QLineEdit*>("parameter");
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QGuiApplication::clipboard()->setText("-7");
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), "-7");
+        QCOMPARE(c.list1->GetItemCount(), 3);
+        app.ExitInstance();
+    }
+
     // Results outlive the session, newest first; one chosen from the history
     // shows its working again and goes into an operand with the bits the
     // result grid had.
