@@ -14,6 +14,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -288,7 +289,12 @@ void CkelvoView::UseAsOperand(int operand, const kelvo::TextGrid& cells)
                            QStringLiteral("错误提示"), QMessageBox::Critical);
                 return;
             }
-    ReplaceOperand(operand, cells, std::vector<int>(cells[0].size(), m_nColWidth));
+    // The width field as it stands: no command may have read it yet.
+    bool valid = false;
+    int width = m_controls.colWidth->text().toInt(&valid);
+    if (!valid || width <= 0)
+        width = m_nColWidth > 0 ? m_nColWidth : kDefaultColumnWidth;
+    ReplaceOperand(operand, cells, std::vector<int>(cells[0].size(), width));
 }
 
 // One undo step, the size fields following.

@@ -473,6 +473,9 @@ private slots:
         use2->click();
         const FormControls& c = frame->view()->controls();
         QCOMPARE(c.list2->GetItemCount(), 2);
+        // Its columns show at once, before any command has read the width field.
+        QCOMPARE(c.list2->columnWidth(0), c.colWidth->text().toInt());
+        QVERIFY(c.list2->columnWidth(1) > 0);
         for (int r = 0; r < 2; ++r)
             for (int col = 0; col < 2; ++col)
                 QCOMPARE(c.list2->GetItemText(r, col), kept[size_t(r * 2 + col)]);
