@@ -16,7 +16,7 @@ KELVO_PACKAGES=(
 KELVO_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev locales-all libc-l10n
     desktop-file-utils appstream dpkg-dev man-db file ccache
-    qt6ct qt6-gtk-platformtheme xvfb xauth lintian
+    qt6ct qt6-gtk-platformtheme xvfb xauth lintian openbox xdotool
 )
 
 kelvo_install_missing() {

@@ -233,11 +233,17 @@ void CMainFrame::keepOnScreen()
     const QSize decoration = frame.size() - geometry().size();
     QSize size = geometry().size().boundedTo(room.size() - decoration);
     size = size.expandedTo(minimumSizeHint()).boundedTo(room.size() - decoration);
-    resize(size);
+    if (size != geometry().size())
+        resize(size);
     QRect placed(frameGeometry().topLeft(), size + decoration);
     placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
-    move(placed.topLeft());
+    // Moved only by what it lies off the screen: before the window manager
+    // has framed the window, its frame is not known yet, and moving to
+    // where it is would put it lower by its title bar at every start.
+    const QPoint by = placed.topLeft() - frameGeometry().topLeft();
+    if (!by.isNull())
+        move(pos() + by);
 }
 
 void CMainFrame::saveState()

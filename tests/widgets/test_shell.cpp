@@ -350,7 +350,7 @@ private slots:
         CMainFrame* frame = app.mainFrame();
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         QCOMPARE(frame->view()->size(), frame->view()->formSize());
-        QCOMPARE(frame->pos(), QPoint(50, 60));
+        QCOMPARE(frame->geometry().topLeft(), QPoint(50, 60));
         frame->close();
         app.ExitInstance();
         QFile::remove(settingsFile());
