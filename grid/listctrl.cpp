@@ -2,6 +2,7 @@
 
 #include "gridmodel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -23,7 +24,7 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridMode
     setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fitRows();
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     m_styleWidth = horizontalHeader()->defaultSectionSize();
@@ -32,6 +33,27 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent), m_model(new GridMode
 }
 
 CListCtrl::~CListCtrl() = default;
+
+// Rows as tall as the grid's own font needs, the form's once it is given
+// one: never the desktop's font the grid was made with, nor the header's
+// style's size, which polishing the header puts back.
+void CListCtrl::fitRows()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void CListCtrl::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRows();
+}
+
+void CListCtrl::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitRows();
+}
 
 int CListCtrl::GetItemCount() const
 {

@@ -70,8 +70,11 @@ signals:
 protected:
     // A rebuild or a swap is about to start.
     virtual void aboutToRebuild() {}
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitRows();
     void applyWidths();
     int defaultWidth(const std::vector<int>& widths) const;
     void setDefaultWidth(int width);

@@ -78,6 +78,14 @@ private slots:
                     QVERIFY2(w->fontMetrics().horizontalAdvance(box->title()) < w->width() / 2,
                              qPrintable(what));
             }
+            // The grids' rows are as tall as the form's font needs.
+            const FormControls& c = frame->view()->controls();
+            for (CListCtrlEdit* grid : {c.list1, c.list2, c.listResult}) {
+                ViewFixture::setGrid(grid, {{"1"}, {"2"}});
+                QVERIFY2(
+                    grid->rowHeight(1) == QFontMetrics(form).height() + 6,
+                    qPrintable(QString("%1 px at %2 points").arg(grid->rowHeight(1)).arg(points)));
+            }
             const QImage image = page->grab().toImage();
             if (first.isNull()) {
                 first = image;
