@@ -343,12 +343,38 @@ void CkelvoView::OnCopyLatex()
     QGuiApplication::clipboard()->setText(out + QStringLiteral(" \\end{bmatrix}"));
 }
 
+// A menu's own entry for an action that stands elsewhere too: one action in
+// two menus would tell screen readers of the other menu's entry. It shows
+// the action's text, keys and state, and triggers it.
+static QAction* entryFor(QAction* action, QMenu* menu)
+{
+    auto* entry = new QAction(action->text(), menu);
+    entry->setShortcuts(action->shortcuts());
+    entry->setShortcutContext(Qt::WidgetShortcut); // the keys belong to the action
+    entry->setCheckable(action->isCheckable());
+    const auto follow = [entry, action] {
+        entry->setText(action->text());
+        entry->setEnabled(action->isEnabled());
+        entry->setChecked(action->isChecked());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, entry, follow);
+    QObject::connect(action, &QAction::toggled, entry, follow);
+    // The entry's own check flips as it is clicked; the action decides.
+    QObject::connect(entry, &QAction::triggered, action, [action, follow] {
+        action->trigger();
+        follow();
+    });
+    menu->addAction(entry);
+    return entry;
+}
+
 void CkelvoView::AddToGridMenus(QAction* action)
 {
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
         if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
             menu->addSeparator();
-            menu->addAction(action);
+            entryFor(action, menu);
         }
 }
 
@@ -360,7 +386,8 @@ void CkelvoView::AddMoreToOperandMenus(const QList<QAction*>& actions)
         if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
             QMenu* more = menu->addMenu(QStringLiteral("更多运算"));
             more->setObjectName(QStringLiteral("moreMenu"));
-            more->addActions(actions);
+            for (QAction* action : actions)
+                entryFor(action, more);
         }
 }
 

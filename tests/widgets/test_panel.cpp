@@ -72,12 +72,33 @@ private slots:
                                     .arg(frame->view()->width())
                                     .arg(frame->view()->formSize().width())
                                     .arg(panel->width())));
-        // Every grid's context menu opens and closes it too.
-        for (CListCtrlEdit* grid :
-             {frame->view()->controls().list1, frame->view()->controls().listResult}) {
+        // Every grid's context menu opens and closes it too, each through an
+        // entry of its own (one action in two menus tells screen readers of
+        // the other menu), checked while the panel is open.
+        QList<QAction*> entries;
+        const FormControls& c = frame->view()->controls();
+        for (CListCtrlEdit* grid : {c.list1, c.list2, c.listResult}) {
             auto* menu = grid->findChild<QMenu*>("gridMenu");
-            QVERIFY(menu && menu->actions().contains(panel->toggleViewAction()));
+            QVERIFY(menu);
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == "计算过程")
+                    entry = a;
+            QVERIFY(entry && entry != panel->toggleViewAction() && !entries.contains(entry));
+            QCOMPARE(entry->associatedObjects(), QObjectList{menu});
+            QVERIFY(entry->isChecked());
+            entries << entry;
         }
+        for (QMenu* more :
+             {c.list1->findChild<QMenu*>("moreMenu"), c.list2->findChild<QMenu*>("moreMenu")})
+            for (QAction* a : more->actions())
+                QCOMPARE(a->associatedObjects(), QObjectList{more});
+        entries.back()->trigger();
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(!entries.front()->isChecked() && !panel->toggleViewAction()->isChecked());
+        entries.front()->trigger();
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(entries.back()->isChecked());
         QCOMPARE(panel->toggleViewAction()->text(), "计算过程");
         // The keyboard went into the panel; Esc brings it back where it was.
         QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
