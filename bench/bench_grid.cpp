@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -274,10 +275,28 @@ QString blockOf(const kelvo::TextGrid& grid)
     return text;
 }
 
+// A history file of 100 entries of about 200 KB each, 20 MB in all: the
+// largest a user's grows to.
+void fillHistory(const QString& file)
+{
+    ResultHistory history(file);
+    kelvo::ResultRecord r;
+    r.command = kelvo::ResultCommand::Sum;
+    r.shown.assign(10, std::vector<std::string>(10, "1"));
+    r.determinant = "0";
+    for (int i = 0; i < 100; ++i) {
+        kelvo::TextGrid g(10, std::vector<std::string>(10, std::string(990, '7')));
+        g[0][0] = std::to_string(i);
+        r.operands = {g, g};
+        history.add(r, QDateTime::currentDateTimeUtc());
+    }
+}
+
 // A view with its 计算过程 panel open beside it, as a user has them.
 struct Desk
 {
-    Desk() : view(nullptr, quiet()), panel(nullptr, home.filePath("history.json"))
+    explicit Desk(bool largeHistory = false)
+        : view(nullptr, quiet()), panel(nullptr, historyFile(largeHistory))
     {
         view.OnInitialUpdate();
         panel.setOutcomeSource(&WorkOut);
@@ -357,10 +376,54 @@ struct Desk
         return t.nsecsElapsed() / 5e6;
     }
 
+    QString historyFile(bool large)
+    {
+        const QString file = home.filePath("history.json");
+        if (large)
+            fillHistory(file);
+        return file;
+    }
+
     QTemporaryDir home;
     CkelvoView view;
     CWorkingPanel panel;
 };
+
+// A result of the form beside a history of 20 MB: the window's longest hold
+// from the click to the page, the history's entry and write included (the
+// file is written on the history's own thread).
+void ResultBesideALargeHistory(benchmark::State& state)
+{
+    Desk desk(true);
+    desk.operands({{"1", "2"}, {"3", "4"}}, {});
+    const double inverseMs = desk.inverse();
+    double longest = 0, spent = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceEvents, total;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+            sinceEvents.restart();
+        });
+        total.start();
+        sinceEvents.start();
+        tick.start();
+        desk.view.OnBnClickedTranspose();
+        while (desk.panel.busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QTest::qWait(20);
+        longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
+        spent += total.nsecsElapsed() / 1e6 - 20;
+    }
+    state.counters["longest_hold_ms"] = longest;
+    state.counters["result_vs_inverse"] = spent / double(state.iterations()) / inverseMs;
+    state.counters["file_mb"] = double(QFileInfo(desk.home.filePath("history.json")).size()) / 1e6;
+    QElapsedTimer load; // at start, before the window shows
+    load.start();
+    const ResultHistory again(desk.home.filePath("history.json"));
+    state.counters["load_ms"] = load.nsecsElapsed() / 1e6;
+}
 
 // Click to result of each command of 更多运算 on regular 10 x 10 operands,
 // the exact work, the rounding and the panel's page included (矩阵的幂 with
@@ -627,6 +690,7 @@ BENCHMARK(MoreCommand10x10)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HostileCommand)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ResultBesideALargeHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
     ->Arg(100000)
