@@ -3,7 +3,7 @@
 #include "aquapalette.h"
 #include "dataexchange.h"
 #include "formlayout.h"
-#include "gridundo.h"
+#include "gridhistory.h"
 #include "listctrledit.h"
 
 #include <QAbstractItemView>
@@ -150,7 +150,7 @@ void CkelvoView::setUpKeys()
 // is stored first, so that it is what the next undo takes back.
 void CkelvoView::setUpUndo()
 {
-    m_history = std::make_unique<GridHistory>(this, kUndoBudget);
+    m_history = new GridHistory(this, kUndoBudget);
     QUndoStack* stack = m_history->stack();
     QAction* undo = stack->createUndoAction(this, QStringLiteral("撤消"));
     QAction* redo = stack->createRedoAction(this, QStringLiteral("重做"));
@@ -161,31 +161,14 @@ void CkelvoView::setUpUndo()
         if (!redoKeys.contains(keys))
             redoKeys << keys;
     redo->setShortcuts(redoKeys);
-    disconnect(undo, &QAction::triggered, stack, &QUndoStack::undo);
-    disconnect(redo, &QAction::triggered, stack, &QUndoStack::redo);
-    connect(undo, &QAction::triggered, this, [this] {
-        CommitOpenEdits();
-        m_history->undo();
-    });
-    connect(redo, &QAction::triggered, this, [this] {
-        CommitOpenEdits();
-        m_history->redo();
-    });
     for (QAction* action : {undo, redo}) {
+        m_history->beforeKeys(action, [this] { CommitOpenEdits(); });
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
         m_windowKeys << action;
     }
     for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
-        connect(grid, &CListCtrlEdit::textsStored, this,
-                [this, grid](const QList<CListCtrlEdit::StoredCell>& cells) {
-                    m_history->push(new EditCellsStep(grid, cells));
-                });
-    for (CListCtrlEdit* grid : {m_list1, m_list2, m_listResult})
-        connect(grid, &CListCtrlEdit::rowsEmptied, this,
-                [this, grid](const std::shared_ptr<CListCtrl::Content>& previous) {
-                    PushGridChange(grid, std::move(*previous), QStringLiteral("清空"));
-                });
+        grid->setStepSink([this](GridUndoStep* step) { m_history->push(step); });
 }
 
 void CkelvoView::OnInitialUpdate()

@@ -208,7 +208,10 @@ private:
 
     // Undo: every change to a grid is one step; the size fields follow an
     // operand's grid when a step is undone or redone.
-    void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous, const QString& text);
+    // One undo step that puts next into the grid (previous: what it held
+    // before it was cleared on the way).
+    void PushGridChange(CListCtrlEdit* grid, CListCtrl::Content next, const QString& text,
+                        std::optional<CListCtrl::Content> previous = {});
     void ReplaceOperand(int operand, const kelvo::TextGrid& cells, const std::vector<int>& widths);
     void FollowSizes(CListCtrlEdit* grid);
 
@@ -227,7 +230,7 @@ private:
     QWidget* m_page = nullptr;
     FormControls m_controls;
     std::vector<QLineEdit*> m_readFields;
-    std::unique_ptr<GridHistory> m_history;
+    GridHistory* m_history = nullptr; // a child
     QList<QAction*> m_windowKeys;
     unsigned m_resultSerial = 0; // counts the changes of the result grid
     struct Running               // the exact work still running

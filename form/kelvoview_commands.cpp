@@ -4,7 +4,7 @@
 #include "clipboardblock.h"
 #include "clipboardreader.h"
 #include "formlayout.h"
-#include "gridundo.h"
+#include "gridhistory.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "longwork.h"
@@ -74,16 +74,17 @@ void CkelvoView::GenerateBlankGrid(CListCtrlEdit* grid, int rows, int cols)
                    QMessageBox::Information);
         return;
     }
-    CListCtrl::Content previous;
-    {
-        CListCtrl::Rebuild rebuild(*grid);
-        for (int i = 0; i < cols; ++i)
-            grid->InsertColumn(i, QString::number(i + 1), m_nColWidth);
-        for (int r = 0; r < rows; ++r)
-            grid->InsertItem(r, QStringLiteral("0"));
-        previous = std::move(rebuild.previous());
+    // A "0" in the first column of each row, as a new list item has.
+    CListCtrl::Content blank;
+    for (int i = 0; i < cols; ++i) {
+        blank.headings.push_back(QString::number(i + 1));
+        blank.widths.push_back(m_nColWidth);
     }
-    PushGridChange(grid, std::move(previous), QStringLiteral("生成矩阵"));
+    std::vector<std::string_view> row(static_cast<size_t>(cols));
+    row[0] = "0";
+    for (int r = 0; r < rows; ++r)
+        blank.appendRow(row);
+    PushGridChange(grid, std::move(blank), QStringLiteral("生成矩阵"));
 }
 
 void CkelvoView::ReadGrid(CListCtrl* grid, double** buffer)
@@ -110,22 +111,24 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
         previous = std::move(clear.previous());
     }
     UpdateData(true);
-    {
-        CListCtrl::Rebuild rebuild(*m_listResult);
-        for (int j = 0; j < cols; ++j)
-            m_listResult->InsertColumn(j, QString::number(j + 1), m_nColWidth);
-        for (int r = 0; r < rows; ++r) {
-            m_listResult->InsertItem(r, NumberText(buffer[r][0]));
-            for (int c = 1; c < cols; ++c)
-                m_listResult->SetItemText(r, c, NumberText(buffer[r][c]));
-        }
-        // Each cell keeps the double it shows, in full.
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                m_listResult->SetItemValue(
-                    r, c, {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}, {}});
+    CListCtrl::Content result;
+    for (int j = 0; j < cols; ++j) {
+        result.headings.push_back(QString::number(j + 1));
+        result.widths.push_back(m_nColWidth);
     }
-    PushGridChange(m_listResult, std::move(previous), QStringLiteral("结果"));
+    std::vector<std::string> texts(static_cast<size_t>(cols));
+    std::vector<std::string_view> views(static_cast<size_t>(cols));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            texts[size_t(c)] = NumberText(buffer[r][c]).toStdString();
+            views[size_t(c)] = texts[size_t(c)];
+            // Each cell keeps the double it shows, in full.
+            result.values.push_back(
+                {QString::fromStdString(kelvo::ShortestText(buffer[r][c])), {}, {}});
+        }
+        result.appendRow(views);
+    }
+    PushGridChange(m_listResult, std::move(result), QStringLiteral("结果"), std::move(previous));
 }
 
 // What a cell shows is what a command computes with.
@@ -389,16 +392,20 @@ bool CkelvoView::PasteIntoGrid(CListCtrlEdit* grid)
         return false;
     bytes.resize(written);
     content.text = std::move(bytes);
-    grid->SwapContent(content);
     PushGridChange(grid, std::move(content), QStringLiteral("粘贴"));
     return true;
 }
 
-void CkelvoView::PushGridChange(CListCtrlEdit* grid, CListCtrl::Content previous,
-                                const QString& text)
+void CkelvoView::PushGridChange(CListCtrlEdit* grid, CListCtrl::Content next, const QString& text,
+                                std::optional<CListCtrl::Content> previous)
 {
     m_history->push(new ReplaceGridStep(
-        grid, std::move(previous), [this, grid] { FollowSizes(grid); }, text));
+        grid, std::move(next),
+        [this, grid](bool first) {
+            if (!first)
+                FollowSizes(grid);
+        },
+        text, std::move(previous)));
 }
 
 // An operand's size fields show its grid's size again after an undo or redo.

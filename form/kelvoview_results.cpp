@@ -313,7 +313,6 @@ void CkelvoView::ReplaceOperand(int operand, const kelvo::TextGrid& cells,
             views[c] = c < row.size() ? std::string_view(row[c]) : std::string_view();
         content.appendRow(views);
     }
-    target->SwapContent(content);
     PushGridChange(target, std::move(content),
                    operand == Second ? QStringLiteral("用作矩阵2") : QStringLiteral("用作矩阵1"));
     FollowSizes(target);

@@ -170,7 +170,7 @@ void CListCtrl::SwapContent(Content& other)
     emit contentReplaced();
 }
 
-bool CListCtrl::EmptyRows(const std::vector<bool>& rows, Content& previous)
+std::optional<CListCtrl::Content> CListCtrl::WithRowsEmptied(const std::vector<bool>& rows) const
 {
     bool change = false;
     for (int r = 0; r < GetItemCount() && !change; ++r)
@@ -178,10 +178,8 @@ bool CListCtrl::EmptyRows(const std::vector<bool>& rows, Content& previous)
             for (int c = 0; c < GetColumnCount() && !change; ++c)
                 change = !m_model->textUtf8(r, c).empty();
     if (!change)
-        return false;
-    previous = m_model->content().withRowsEmptied(rows);
-    SwapContent(previous);
-    return true;
+        return std::nullopt;
+    return m_model->content().withRowsEmptied(rows);
 }
 
 CListCtrl::Rebuild::Rebuild(CListCtrl& grid) : m_grid(grid)

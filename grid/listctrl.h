@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include <optional>
+
 // A grid of texts in report view: rows are items, columns are the header's
 // items, cell (i, j) is the text of sub-item j of item i, all from 0.
 class CListCtrl : public QTableView
@@ -40,10 +42,10 @@ public:
     // Puts other's content in place of the grid's, and the grid's old
     // content into other: a whole grid at the cost of a swap.
     void SwapContent(Content& other);
-    // Empties every cell of the rows marked (one flag per row) in one
-    // rebuild, linear in the grid's text; other cells keep text and value.
-    // False, and nothing changed, when those cells are empty already.
-    bool EmptyRows(const std::vector<bool>& rows, Content& previous);
+    // The grid's content with every cell of the rows marked (one flag per
+    // row) empty, linear in the grid's text; other cells keep text and
+    // value. None when those cells are empty already.
+    std::optional<Content> WithRowsEmptied(const std::vector<bool>& rows) const;
 
     // Takes the grid's content out, leaving no rows and no columns (as
     // deleting all rows, then the columns from the last, does), then batches

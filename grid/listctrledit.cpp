@@ -168,19 +168,31 @@ void CListCtrlEdit::emptySelectedCells()
         const int row = current.row(), column = current.column();
         const QString before = GetItemText(row, column);
         const CellValue* value = GetItemValue(row, column);
-        const StoredCell cell{row, column, before, value ? *value : CellValue{}};
-        if (!before.isEmpty() && SetItemText(row, column, QString()))
-            emit textsStored({cell});
+        if (before.isEmpty())
+            return;
+        record(new EditCellsStep(
+            this, {{row, column, before, value ? *value : CellValue{}, QString(), CellValue{}}}));
+        emit textsStored();
         return;
     }
     const int currentRow = current.row(), currentColumn = current.column();
-    auto previous = std::make_shared<Content>();
-    if (!EmptyRows(rows, *previous))
+    std::optional<Content> emptied = WithRowsEmptied(rows);
+    if (!emptied)
         return;
-    // The rebuild cleared the selection: the same rows again, as ranges.
+    // The rebuild clears the selection: the same rows again after it.
+    record(new ReplaceGridStep(
+        this, std::move(*emptied),
+        [this, rows, currentRow, currentColumn](bool) {
+            reselect(rows, currentRow, currentColumn);
+        },
+        QStringLiteral("清空")));
+}
+
+void CListCtrlEdit::reselect(const std::vector<bool>& rows, int currentRow, int currentColumn)
+{
     QItemSelection again;
     const int last = GetColumnCount() - 1;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    for (int r = 0; r < static_cast<int>(rows.size()) && r < GetItemCount(); ++r) {
         if (!rows[static_cast<size_t>(r)])
             continue;
         int end = r;
@@ -189,11 +201,21 @@ void CListCtrlEdit::emptySelectedCells()
         again.select(model()->index(r, 0), model()->index(end, last));
         r = end;
     }
-    if (currentRow >= 0)
+    if (currentRow >= 0 && currentRow < GetItemCount() && currentColumn < GetColumnCount())
         selectionModel()->setCurrentIndex(model()->index(currentRow, currentColumn),
                                           QItemSelectionModel::NoUpdate);
     selectionModel()->select(again, QItemSelectionModel::Select);
-    emit rowsEmptied(std::move(previous));
+}
+
+// The change goes to the undo history, which makes it; without one, here.
+void CListCtrlEdit::record(GridUndoStep* step)
+{
+    if (m_sink) {
+        m_sink(step);
+        return;
+    }
+    step->redo();
+    delete step;
 }
 
 void CListCtrlEdit::CommitEdit()
@@ -216,9 +238,12 @@ void CListCtrlEdit::store()
 {
     const QString before = GetItemText(m_nItem, m_nSubItem);
     const CellValue* value = GetItemValue(m_nItem, m_nSubItem);
-    const StoredCell cell{m_nItem, m_nSubItem, before, value ? *value : CellValue{}};
-    if (m_edit->text() != before && SetItemText(m_nItem, m_nSubItem, m_edit->text()))
-        emit textsStored({cell});
+    const QString after = m_edit->text();
+    if (after != before && GetItemCount() > m_nItem && GetColumnCount() > m_nSubItem) {
+        record(new EditCellsStep(this, {{m_nItem, m_nSubItem, before, value ? *value : CellValue{},
+                                         after, CellValue{}}}));
+        emit textsStored();
+    }
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new CellEditedEvent(m_nItem, m_nSubItem, this));
 }

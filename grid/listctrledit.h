@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gridsteps.h"
 #include "listctrl.h"
 
 #include <QEvent>
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -48,16 +50,6 @@ class CListCtrlEdit : public CListCtrl
 {
     Q_OBJECT
 public:
-    // A cell's text, and its kept value if it had one, before a store
-    // changed it.
-    struct StoredCell
-    {
-        int row;
-        int column;
-        QString before;
-        CellValue value;
-    };
-
     explicit CListCtrlEdit(QWidget* parent = nullptr);
     ~CListCtrlEdit() override;
 
@@ -66,13 +58,15 @@ public:
     // Stores an open edit as Enter would, so that what a cell shows is what
     // a command reads.
     void CommitEdit();
+    // Where the grid's own changes go as undo steps (the editor's stores,
+    // Delete), each made by its first redo; without a sink a change is made
+    // at once and cannot be undone.
+    using StepSink = std::function<void(GridUndoStep*)>;
+    void setStepSink(StepSink sink) { m_sink = std::move(sink); }
 
 signals:
     // Cells took new texts from the editor or from Delete.
-    void textsStored(const QList<CListCtrlEdit::StoredCell>& cells);
-    // Delete emptied several rows at once, in one rebuild; previous is what
-    // the grid held before.
-    void rowsEmptied(std::shared_ptr<CListCtrl::Content> previous);
+    void textsStored();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,8 +83,11 @@ private:
     void endEdit();
     void moveCurrent(int row, int column);
     void emptySelectedCells();
+    void record(GridUndoStep* step);
+    void reselect(const std::vector<bool>& rows, int currentRow, int currentColumn);
 
     QLineEdit* m_edit = nullptr;
+    StepSink m_sink;
     int m_nItem = -1;
     int m_nSubItem = -1;
     bool m_inDoubleClick = false;

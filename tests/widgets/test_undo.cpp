@@ -1,6 +1,7 @@
 #include "testmain.h"
 
-#include "gridundo.h"
+#include "gridhistory.h"
+#include "gridsteps.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -103,6 +104,32 @@ private slots:
         QCOMPARE(one->GetItemText(1, 0), stored);
     }
 
+    // An edit still open when the keys reach the undo action from elsewhere
+    // in the form is stored first: it is what the undo takes back.
+    void openEditStoredBeforeAnUndo()
+    {
+        ViewFixture f;
+        f.show();
+        CListCtrlEdit* one = state(f.view).m_list1;
+        f.field(IDC_ROWS1)->setText("2");
+        f.field(IDC_COLS1)->setText("2");
+        f.click(IDC_GEN1);
+        const QPoint p = one->GetSubItemRect(0, 1).center();
+        QTest::mouseClick(one->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(one->viewport(), Qt::LeftButton, {}, p);
+        QTest::keyClicks(one->editor(), "9");
+        QVERIFY(one->isEditing());
+        QWidget* radio = f.view->controls().radio2;
+        radio->setFocus();
+        QTRY_VERIFY(radio->hasFocus());
+        undo(radio);
+        QVERIFY(!one->isEditing());
+        QCOMPARE(one->GetItemText(0, 1), "");
+        QCOMPARE(one->GetItemCount(), 2);
+        redo(radio);
+        QCOMPARE(one->GetItemText(0, 1), "9");
+    }
+
     // The history keeps a bounded amount of grid text: the oldest steps are
     // let go, the newest still undo.
     void historyIsBounded()
@@ -178,7 +205,7 @@ private slots:
         const std::string cell(1 << 20, '7');
         for (int r = 0; r < 8; ++r)
             QVERIFY(big.appendRow({cell, cell}));
-        ReplaceGridStep step(one, std::move(big), {});
+        ReplaceGridStep step(one, std::move(big), {}, QStringLiteral("粘贴"));
         QVERIFY(step.bytes() >= size_t(16) << 20);
         step.release();
         QVERIFY2(step.bytes() < 4096, qPrintable(QString::number(step.bytes())));
