@@ -7,9 +7,12 @@
 #include "mainframe.h"
 #include "ribbonbar.h"
 #include "testmain.h"
+#include "workingpanel.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <csignal>
@@ -62,10 +65,71 @@ void endTheProgram()
             g_closed.start();
             f->close();
         });
+    } else if (way == "hostile-history") {
+        // Every entry listed is chosen, shown and used as an operand.
+        CWorkingPanel* panel = f->workingPanel();
+        if (!panel->isVisible())
+            panel->toggleViewAction()->trigger();
+        auto* list = panel->findChild<QListWidget*>("history");
+        if (!list || list->count() != 2) {
+            std::fprintf(stderr, "FAIL: %d entries listed, 2 expected\n",
+                         list ? list->count() : -1);
+            std::exit(1);
+        }
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            if (!QTest::qWaitFor([panel] { return !panel->busy(); }, 20000)) {
+                std::fprintf(stderr, "FAIL: the page of entry %d never came\n", row);
+                std::exit(1);
+            }
+            for (QPushButton* b : panel->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("用作矩阵1"))
+                    b->click();
+        }
+        f->close();
     } else if (way == "sigterm-in-box") { // a message box is open when the session ends
         QTimer::singleShot(50, [] { std::raise(SIGTERM); });
         QMessageBox::information(f, "kelvo", "box");
     }
+}
+
+// A history of entries a command could not have made (each of which once
+// crashed or hung the program when chosen) around two it could have.
+void writeHostileHistory(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::exit(3);
+    const auto entry = [](const char* command, const char* operands, const char* shown,
+                          const char* parameter) {
+        return QByteArray("{\"command\":\"") + command +
+               "\",\"time\":\"2026-12-01T10:00:00.000Z\",\"operands\":" + operands +
+               ",\"shown\":" + shown + ",\"determinant\":\"0\",\"parameter\":\"" + parameter +
+               "\"}";
+    };
+    QByteArray sixty = "[";
+    for (int r = 0; r < 60; ++r)
+        sixty += QByteArray(r ? "," : "") + "[" + QByteArray("\"1\",").repeated(59) + "\"1\"]";
+    sixty += "]";
+    const QList<QByteArray> entries{
+        entry("subtract", "[[[\"1\",\"2\"],[\"3\",\"4\"]],[[\"1\",\"1\"],[\"1\",\"1\"]]]",
+              "[[\"0\",\"1\"],[\"2\",\"3\"]]", ""),
+        entry("power", "[[[\"1\",\"1\"],[\"0\",\"1\"]]]", "[[\"1\",\"-9\"],[\"0\",\"1\"]]", "-9"),
+        entry("subtract", "[[[\"1\",\"2\"],[\"3\",\"4\"]],[[\"1\"]]]",
+              "[[\"0\",\"1\"],[\"2\",\"3\"]]", ""),
+        entry("transpose", "[[[],[]]]", "[]", ""),
+        entry("characteristic-polynomial", "[[[\"1\",\"2\",\"3\"],[\"4\",\"5\",\"6\"]]]",
+              "[[\"1\",\"2\",\"3\",\"4\"]]", ""),
+        entry("power", "[[[\"1\",\"1\"],[\"0\",\"1\"]]]", "[[\"1\",\"1\"],[\"0\",\"1\"]]",
+              "-9223372036854775808"),
+        entry("power", "[[[\"1\",\"1\"],[\"0\",\"1\"]]]", "[[\"1\",\"1\"],[\"0\",\"1\"]]",
+              "99999999"),
+        entry("eigenvalues", "[" + sixty + "]", "[[\"1\",\"0\"]]", ""),
+        entry("transpose", "[[[\"1\"]]]", "[[" + QByteArray("\"1\",").repeated(64999) + "\"1\"]]",
+              ""),
+    };
+    file.write("{\"version\":2,\"entries\":[" + entries.join(',') + "]}");
 }
 
 // Runs once the application exists, before Run() reaches its event loop.
@@ -82,7 +146,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: test_exit qat|menu|close|close-while-working|sigterm|sighup|sigquit|"
-                     "sigterm-in-box\n");
+                     "sigterm-in-box|hostile-history\n");
         return 2;
     }
     g_way = argv[1];
@@ -92,6 +156,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     useTemporaryHome(home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (std::strcmp(g_way, "hostile-history") == 0)
+        writeHostileHistory(home.path() +
+                            "/.local/share/应用程序向导生成的本地应用程序/kelvo/history.json");
 
     int status = 0;
     {
