@@ -35,7 +35,6 @@ class CDataExchange;
 class CListCtrl;
 class CListCtrlEdit;
 class QLineEdit;
-class CkelvoViewAccess;
 class GridHistory;
 class QAction;
 namespace kelvo::exact {
@@ -159,9 +158,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Tests read and set the view's state through this; nothing else does.
-    friend class CkelvoViewAccess;
-
     void connectMessageMap();
     void setUpKeys();
     void setUpResultActions();

@@ -39,15 +39,16 @@ private slots:
         for (int id : {IDC_ROWS1, IDC_COLS1, IDC_ROWS2, IDC_COLS2})
             QCOMPARE(f.field(id)->text(), "0");
         QCOMPARE(f.field(IDC_COLWIDTH)->text(), "50");
-        QCOMPARE(state(f.view).m_nColWidth, 0);
-        QCOMPARE(state(f.view).m_nSelMatrix, 1);
-        QCOMPARE(state(f.view).m_nDataType, 1);
         for (CListCtrlEdit* grid :
-             {state(f.view).m_list1, state(f.view).m_list2, state(f.view).m_listResult}) {
+             {f.view->controls().list1, f.view->controls().list2, f.view->controls().listResult}) {
             QCOMPARE(grid->GetItemCount(), 0);
             QCOMPARE(grid->GetColumnCount(), 0);
             QVERIFY(grid->showGrid());
         }
+        // The width field shows 50, but nothing has read it yet.
+        QCOMPARE(f.fieldRead(IDC_COLWIDTH), 0);
+        QCOMPARE(f.operandChosen(), 1);
+        QCOMPARE(f.dataTypeShown(), 1);
     }
 
     void tabOrderFollowsTheTemplate()
@@ -75,34 +76,34 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1"}});
         f.field(IDC_ROWS1)->setText("4");
         QTest::mouseClick(f.button(IDC_RADIO2), Qt::LeftButton);
-        QCOMPARE(state(f.view).m_nSelMatrix, 2);
         QVERIFY(!f.button(IDC_RADIO1)->isChecked());
         QCOMPARE(f.field(IDC_ROWS1)->text(), "4");
-        QCOMPARE(state(f.view).m_nRows1, 0);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"1"}}));
+        QCOMPARE(f.fieldRead(IDC_ROWS1), 0);
+        QCOMPARE(f.operandChosen(), 2);
         QTest::mouseClick(f.button(IDC_RADIO1), Qt::LeftButton);
-        QCOMPARE(state(f.view).m_nSelMatrix, 1);
+        QCOMPARE(f.operandChosen(), 1);
 
         // A choice in the list, through the combo box's own signal.
         f.combo()->setCurrentIndex(1);
         emit f.combo()->activated(1);
-        QCOMPARE(state(f.view).m_nDataType, 2);
+        QCOMPARE(f.dataTypeShown(), 2);
         f.combo()->setCurrentIndex(0);
         emit f.combo()->activated(0);
-        QCOMPARE(state(f.view).m_nDataType, 1);
+        QCOMPARE(f.dataTypeShown(), 1);
         f.combo()->setCurrentIndex(-1);
         f.view->OnCbnSelchangeDataType();
-        QCOMPARE(state(f.view).m_nDataType, 1);
+        QCOMPARE(f.dataTypeShown(), 1);
     }
 
     // Run again, the initial update leaves a whole form that shows the members.
     void repeatedInitialUpdate()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list2, {{"5"}});
+        ViewFixture::setGrid(f.view->controls().list2, {{"5"}});
         QTest::mouseClick(f.button(IDC_RADIO2), Qt::LeftButton);
         f.combo()->setCurrentIndex(1);
         f.view->OnCbnSelchangeDataType();
@@ -111,8 +112,8 @@ private slots:
         QCOMPARE(f.combo()->currentIndex(), 1);
         QVERIFY(f.button(IDC_RADIO2)->isChecked());
         QVERIFY(!f.button(IDC_RADIO1)->isChecked());
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list2), (Rows{{"5"}}));
-        QCOMPARE(state(f.view).m_nDataType, 2);
+        QCOMPARE(ViewFixture::texts(f.view->controls().list2), (Rows{{"5"}}));
+        QCOMPARE(f.dataTypeShown(), 2);
     }
 
     // One real click on each button, and the effect that shows it arrived.
@@ -128,25 +129,26 @@ private slots:
         f.field(IDC_ROWS2)->setText("2");
         f.field(IDC_COLS2)->setText("2");
         f.click(IDC_GEN1);
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 2);
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 2);
         f.click(IDC_GEN2);
-        QCOMPARE(state(f.view).m_list2->GetItemCount(), 2);
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"3", "4"}});
+        QCOMPARE(f.view->controls().list2->GetItemCount(), 2);
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}, {"3", "4"}});
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"1", "3"}, {"2", "4"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"1", "3"}, {"2", "4"}}));
         f.click(IDC_DETERMINANT);
         QCOMPARE(f.boxes.back().text, "矩阵的代数和：-2");
         f.click(IDC_ADJUGATE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"4", "-2"}, {"-3", "1"}}));
-        state(f.view).m_nDataType = 2;
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult),
+                 (Rows{{"4", "-2"}, {"-3", "1"}}));
+        f.chooseDataType(2);
         f.click(IDC_INVERSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult),
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult),
                  (Rows{{"-2.0", "1.0"}, {"1.5", "-0.5"}}));
         f.click(IDC_ADD);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult),
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult),
                  (Rows{{"1.0", "2.0"}, {"3.0", "4.0"}}));
         f.click(IDC_MULTIPLY);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult),
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult),
                  (Rows{{"0.0", "0.0"}, {"0.0", "0.0"}}));
         const size_t before = boxes();
         f.click(IDC_EXPORT);
@@ -154,7 +156,7 @@ private slots:
         QCOMPARE(f.boxes.back().caption, "导出成功");
         QGuiApplication::clipboard()->setText("9\t8\n");
         f.click(IDC_PASTE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"9", "8"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"9", "8"}}));
         f.click(IDC_HOMEPAGE);
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY(catcher.urls[0].toLocalFile().endsWith("guide/index.html"));

@@ -153,7 +153,7 @@ private slots:
         ClipboardOwner owner(block.toUtf8());
         ViewFixture f;
         f.click(IDC_PASTE);
-        const CListCtrl* grid = state(f.view).m_list1;
+        const CListCtrl* grid = f.view->controls().list1;
         QCOMPARE(grid->GetItemCount(), 200000);
         QCOMPARE(grid->GetColumnCount(), 3);
         QCOMPARE(grid->GetItemText(199999, 0), "199999");

@@ -26,12 +26,12 @@ class CommandsTest : public QObject
     // "": nothing at all; otherwise that one message, the result kept.
     static void expectOutcome(const ViewFixture& f, const QString& message, QSize result)
     {
-        const Rows shown = ViewFixture::texts(state(f.view).m_listResult);
+        const Rows shown = ViewFixture::texts(f.view->controls().listResult);
         if (message == "result") {
             QVERIFY(f.boxes.empty());
             QVERIFY(shown != previous());
-            QCOMPARE(state(f.view).m_listResult->GetItemCount(), result.height());
-            QCOMPARE(state(f.view).m_listResult->GetColumnCount(), result.width());
+            QCOMPARE(f.view->controls().listResult->GetItemCount(), result.height());
+            QCOMPARE(f.view->controls().listResult->GetColumnCount(), result.width());
             return;
         }
         QCOMPARE(shown, previous());
@@ -89,9 +89,9 @@ private slots:
         QFETCH(QString, message);
         ViewFixture f;
         // All ones: square operands of size 2 and more are singular; 1 x 1 is not.
-        ViewFixture::setGrid(state(f.view).m_list1,
+        ViewFixture::setGrid(f.view->controls().list1,
                              filled(rows, cols, rows == 1 && cols == 1 ? "0" : "1"), cols);
-        ViewFixture::setGrid(state(f.view).m_listResult, previous());
+        ViewFixture::setGrid(f.view->controls().listResult, previous());
         f.click(button);
         const bool transposed = button == IDC_TRANSPOSE;
         expectOutcome(f, message, transposed ? QSize(rows, cols) : QSize(cols, rows));
@@ -117,13 +117,13 @@ private slots:
         QFETCH(int, dataType);
         QFETCH(QString, text);
         ViewFixture f;
-        state(f.view).m_nDataType = dataType;
-        ViewFixture::setGrid(state(f.view).m_list1, m);
-        ViewFixture::setGrid(state(f.view).m_listResult, previous());
+        f.chooseDataType(dataType);
+        ViewFixture::setGrid(f.view->controls().list1, m);
+        ViewFixture::setGrid(f.view->controls().listResult, previous());
         f.click(IDC_DETERMINANT);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, text);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), previous());
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), previous());
     }
 
     void answers_data()
@@ -174,12 +174,12 @@ private slots:
         QFETCH(int, dataType);
         QFETCH(Rows, result);
         ViewFixture f;
-        state(f.view).m_nDataType = dataType;
-        ViewFixture::setGrid(state(f.view).m_list1, a);
-        ViewFixture::setGrid(state(f.view).m_list2, b);
+        f.chooseDataType(dataType);
+        ViewFixture::setGrid(f.view->controls().list1, a);
+        ViewFixture::setGrid(f.view->controls().list2, b);
         f.click(button);
         QVERIFY(f.boxes.empty());
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), result);
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), result);
     }
 
     // The exact bits of an inverse: 6 * 0.1 and -7 * 0.1, not 0.6 and -0.7.
@@ -188,7 +188,7 @@ private slots:
     void inverseMultipliesByReciprocal()
     {
         ViewFixture f;
-        CMatrix& m = state(f.view).m_matrix;
+        CMatrix m;
         MatrixBuffer src(m, {{4, 7}, {2, 6}}), adj(m, 2, 2);
         const double det = m.DeterminantAndAdjugate(src.get(), 2, adj.get());
         const double r = 1.0 / det;
@@ -196,10 +196,10 @@ private slots:
         QVERIFY(sameBits(adj.get()[0][1] * r, -0.7000000000000001));
         QVERIFY(!sameBits(adj.get()[0][0] / det, 0.6000000000000001));
 
-        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
-        state(f.view).m_nDataType = 2;
+        ViewFixture::setGrid(f.view->controls().list1, {{"4", "7"}, {"2", "6"}});
+        f.chooseDataType(2);
         f.click(IDC_INVERSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult),
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult),
                  (Rows{{"0.6", "-0.7"}, {"-0.2", "0.4"}}));
     }
 
@@ -232,9 +232,11 @@ private slots:
         QFETCH(QSize, two);
         QFETCH(QString, message);
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, filled(one.height(), one.width()), one.width());
-        ViewFixture::setGrid(state(f.view).m_list2, filled(two.height(), two.width()), two.width());
-        ViewFixture::setGrid(state(f.view).m_listResult, previous());
+        ViewFixture::setGrid(f.view->controls().list1, filled(one.height(), one.width()),
+                             one.width());
+        ViewFixture::setGrid(f.view->controls().list2, filled(two.height(), two.width()),
+                             two.width());
+        ViewFixture::setGrid(f.view->controls().listResult, previous());
         f.click(button);
         expectOutcome(f, message, QSize(two.width(), one.height()));
     }
@@ -242,17 +244,16 @@ private slots:
     void selectedOperand()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
-        ViewFixture::setGrid(state(f.view).m_list2, {{"3"}, {"4"}, {"5"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}});
+        ViewFixture::setGrid(f.view->controls().list2, {{"3"}, {"4"}, {"5"}});
         QTest::mouseClick(f.button(IDC_RADIO2), Qt::LeftButton);
-        QCOMPARE(state(f.view).m_nSelMatrix, 2);
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"3", "4", "5"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"3", "4", "5"}}));
         QTest::mouseClick(f.button(IDC_RADIO1), Qt::LeftButton);
-        QCOMPARE(state(f.view).m_nSelMatrix, 1);
+        QCOMPARE(f.operandChosen(), 1);
         QVERIFY(!f.button(IDC_RADIO2)->isChecked());
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"1"}, {"2"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"1"}, {"2"}}));
     }
 
     // A value typed into a cell and still open in its editor is the value computed.
@@ -260,7 +261,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"1", "3.5"}});
         const QPoint p = grid->GetSubItemRect(0, 1).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(grid->isEditing());
         QTest::keyClicks(grid->editor(), "7");
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"1"}, {"7"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"1"}, {"7"}}));
         QCOMPARE(grid->GetItemText(0, 1), "7");
     }
 };

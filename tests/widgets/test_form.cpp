@@ -34,11 +34,11 @@ private slots:
         QFETCH(QString, cols);
         QFETCH(bool, refused);
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list2, {{"7"}});
+        ViewFixture::setGrid(f.view->controls().list2, {{"7"}});
         f.field(IDC_ROWS2)->setText(rows);
         f.field(IDC_COLS2)->setText(cols);
         f.click(IDC_GEN2);
-        CListCtrl* grid = state(f.view).m_list2;
+        CListCtrl* grid = f.view->controls().list2;
         if (refused) {
             QCOMPARE(f.boxes.size(), size_t(1));
             QCOMPARE(f.boxes[0].text, "请输入1到10范围内的行列数");
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(grid->columnWidth(0), 50);
         // The fields keep what the user typed; operand 1 is untouched.
         QCOMPARE(f.field(IDC_ROWS2)->text(), rows);
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 0);
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 0);
     }
 
     void dataExchangeReading_data()
@@ -80,8 +80,8 @@ private slots:
         ViewFixture f;
         f.field(IDC_ROWS1)->setText(text);
         QVERIFY(f.view->UpdateData(true));
-        QCOMPARE(state(f.view).m_nRows1, value);
         QVERIFY(f.boxes.empty());
+        QCOMPARE(f.fieldRead(IDC_ROWS1), value);
     }
 
     // Reading stops at the first bad field, in the order 1003, 1012, 1011,
@@ -100,21 +100,25 @@ private slots:
         QCOMPARE(f.boxes[0].text, "请输入一个整数。");
         QCOMPARE(f.boxes[0].caption, "kelvo");
         QCOMPARE(f.boxes[0].icon, QMessageBox::Warning);
-        QCOMPARE(state(f.view).m_nCols1, 4);
-        QCOMPARE(state(f.view).m_nCols2, 5);
-        QCOMPARE(state(f.view).m_nRows2, 0);
-        QCOMPARE(state(f.view).m_nRows1, 0);
-        QCOMPARE(state(f.view).m_nColWidth, 0);
         QVERIFY(f.field(IDC_ROWS2)->hasFocus());
         QCOMPARE(f.field(IDC_ROWS2)->selectedText(), "abc");
+        // What was read before the bad field, and nothing after it.
+        QCOMPARE(f.fieldRead(IDC_COLS1), 4);
+        QCOMPARE(f.fieldRead(IDC_COLS2), 5);
+        QCOMPARE(f.fieldRead(IDC_ROWS2), 0);
+        QCOMPARE(f.fieldRead(IDC_ROWS1), 0);
+        QCOMPARE(f.fieldRead(IDC_COLWIDTH), 0);
         // Out of the int range is no integer either.
+        f.field(IDC_ROWS1)->setText("7");
+        f.field(IDC_COLWIDTH)->setText("90");
         f.field(IDC_ROWS2)->setText("2147483648");
         QVERIFY(!f.view->UpdateData(true));
         f.field(IDC_ROWS2)->setText("2");
         QVERIFY(f.view->UpdateData(true));
-        QCOMPARE(state(f.view).m_nColWidth, 90);
+        QCOMPARE(f.fieldRead(IDC_COLWIDTH), 90);
         // Writing puts every member back as "%d".
-        state(f.view).m_nRows1 = -12;
+        f.field(IDC_ROWS1)->setText(" -12abc");
+        QVERIFY(f.view->UpdateData(true));
         f.view->UpdateData(false);
         QCOMPARE(f.field(IDC_ROWS1)->text(), "-12");
     }
@@ -135,7 +139,8 @@ private slots:
         QFETCH(int, field);
         QFETCH(int, button);
         ViewFixture f;
-        CListCtrlEdit* grid = button == IDC_GEN1 ? state(f.view).m_list1 : state(f.view).m_list2;
+        CListCtrlEdit* grid =
+            button == IDC_GEN1 ? f.view->controls().list1 : f.view->controls().list2;
         for (int id : {IDC_ROWS1, IDC_COLS1, IDC_ROWS2, IDC_COLS2})
             f.field(id)->setText("2");
         f.click(button);
@@ -160,8 +165,8 @@ private slots:
         f.click(IDC_GEN1);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, "请输入一个整数。");
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 2);
-        QCOMPARE(state(f.view).m_list1->columnWidth(0), 0);
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 2);
+        QCOMPARE(f.view->controls().list1->columnWidth(0), 0);
     }
 
     void resultTexts_data()
@@ -177,21 +182,20 @@ private slots:
         QFETCH(int, dataType);
         QFETCH(QStringList, texts);
         ViewFixture f;
-        f.combo()->setCurrentIndex(dataType - 1);
-        f.view->OnCbnSelchangeDataType();
-        QCOMPARE(state(f.view).m_nDataType, dataType);
+        f.chooseDataType(dataType);
         double row0[] = {2.9, -2.9, 0.999};
         double row1[] = {3e10, -0.04, 1.0 / 3};
         double* buffer[] = {row0, row1};
         f.view->ShowResult(buffer, 2, 3);
-        const Rows shown = ViewFixture::texts(state(f.view).m_listResult);
+        const Rows shown = ViewFixture::texts(f.view->controls().listResult);
         QCOMPARE(shown, (Rows{{texts[0], texts[1], texts[2]}, {texts[3], texts[4], texts[5]}}));
-        QCOMPARE(ViewFixture::headings(state(f.view).m_listResult), (QStringList{"1", "2", "3"}));
+        QCOMPARE(ViewFixture::headings(f.view->controls().listResult),
+                 (QStringList{"1", "2", "3"}));
         // Nothing to show leaves the grid as it was.
         f.view->ShowResult(buffer, 0, 3);
         f.view->ShowResult(buffer, 2, 0);
         f.view->ShowResult(nullptr, 2, 3);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), shown);
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), shown);
     }
 
     // The width field is read when a grid is built: a new result takes the
@@ -204,25 +208,25 @@ private slots:
         f.click(IDC_GEN1);
         f.field(IDC_COLWIDTH)->setText("80");
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(state(f.view).m_listResult->columnWidth(0), 80);
-        QCOMPARE(state(f.view).m_list1->columnWidth(0), 50);
+        QCOMPARE(f.view->controls().listResult->columnWidth(0), 80);
+        QCOMPARE(f.view->controls().list1->columnWidth(0), 50);
     }
 
     void dataTypeChangesOnlyLaterResults()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"0.5"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"0.5"}});
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(state(f.view).m_listResult->GetItemText(0, 0), "0");
+        QCOMPARE(f.view->controls().listResult->GetItemText(0, 0), "0");
         f.combo()->setCurrentIndex(1);
         f.view->OnCbnSelchangeDataType();
-        QCOMPARE(state(f.view).m_listResult->GetItemText(0, 0), "0");
+        QCOMPARE(f.view->controls().listResult->GetItemText(0, 0), "0");
         f.click(IDC_TRANSPOSE);
-        QCOMPARE(state(f.view).m_listResult->GetItemText(0, 0), "0.5");
+        QCOMPARE(f.view->controls().listResult->GetItemText(0, 0), "0.5");
         // No selection keeps the data type.
         f.combo()->setCurrentIndex(-1);
         f.view->OnCbnSelchangeDataType();
-        QCOMPARE(state(f.view).m_nDataType, 2);
+        QCOMPARE(f.dataTypeShown(), 2);
     }
 
     // One real box, shown and closed: the recording hook is not the only path.

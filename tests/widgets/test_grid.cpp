@@ -133,7 +133,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"0", "1", "2"}, {"0", "1", "3.5"}, {"0", "0", "0"}});
         EditedSpy spy;
         grid->parentWidget()->installEventFilter(&spy);
@@ -217,7 +217,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"1", "2"}, {"3", "4"}});
         EditedSpy spy;
         grid->parentWidget()->installEventFilter(&spy);
@@ -239,7 +239,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         const QString longText = QString(32767, u' ') + "5";
         ViewFixture::setGrid(grid, {{longText}});
         doubleClick(grid, 0, 0);
@@ -252,7 +252,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"1", "2"}});
         doubleClick(grid, 0, 1);
         QTest::keyClicks(grid->editor(), "9");
@@ -271,7 +271,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"1", "2"}, {"3", "4"}});
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -327,7 +327,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* grid = state(f.view).m_listResult;
+        CListCtrlEdit* grid = f.view->controls().listResult;
         ViewFixture::setGrid(grid, {{"1", "2"}});
         doubleClick(grid, 0, 1);
         QTest::keyClicks(grid->editor(), "99");

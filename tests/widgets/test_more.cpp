@@ -111,11 +111,11 @@ private slots:
         QFETCH(QString, parameter);
         QFETCH(Doubles, expected);
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, first);
-        ViewFixture::setGrid(state(f.view).m_list2, second);
+        ViewFixture::setGrid(f.view->controls().list1, first);
+        ViewFixture::setGrid(f.view->controls().list2, second);
         f.more(static_cast<MoreCommand>(command), parameter);
         QVERIFY2(f.boxes.empty(), f.boxes.empty() ? "" : qPrintable(f.boxes[0].text));
-        const Doubles got = kept(state(f.view).m_listResult);
+        const Doubles got = kept(f.view->controls().listResult);
         QVERIFY2(sameBits(got, expected), qPrintable(show(got) + " not " + show(expected)));
     }
 
@@ -123,13 +123,13 @@ private slots:
     void numbersInABox()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1.5", "2"}, {"3", "2.25"}});
-        state(f.view).m_nDataType = CkelvoView::Decimal;
+        ViewFixture::setGrid(f.view->controls().list1, {{"1.5", "2"}, {"3", "2.25"}});
+        f.chooseDataType(CkelvoView::Decimal);
         f.more(MoreCommand::Trace, {});
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, "矩阵的迹：3.75");
         QCOMPARE(f.boxes[0].caption, "信息提示");
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}, {"2", "4"}});
         f.more(MoreCommand::Rank, {});
         QCOMPARE(f.boxes.back().text, "矩阵的秩：1");
     }
@@ -212,17 +212,17 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, caption);
         ViewFixture f;
-        const CkelvoViewAccess s = state(f.view);
-        ViewFixture::setGrid(s.m_list1, first);
-        ViewFixture::setGrid(s.m_list2, second);
-        ViewFixture::setGrid(s.m_listResult, {{"9", "8"}});
+        const FormControls& s = f.view->controls();
+        ViewFixture::setGrid(s.list1, first);
+        ViewFixture::setGrid(s.list2, second);
+        ViewFixture::setGrid(s.listResult, {{"9", "8"}});
         f.more(static_cast<MoreCommand>(command), parameter);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].text, text);
         QCOMPARE(f.boxes[0].caption, caption);
-        QCOMPARE(ViewFixture::texts(s.m_list1), first);
-        QCOMPARE(ViewFixture::texts(s.m_list2), second);
-        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"9", "8"}}));
+        QCOMPARE(ViewFixture::texts(s.list1), first);
+        QCOMPARE(ViewFixture::texts(s.list2), second);
+        QCOMPARE(ViewFixture::texts(s.listResult), (Rows{{"9", "8"}}));
     }
 
     // A result used as an operand brings its kept values, not the texts it
@@ -231,14 +231,14 @@ private slots:
     void chainedUseFeedsKeptValues()
     {
         ViewFixture f;
-        const CkelvoViewAccess s = state(f.view);
-        ViewFixture::setGrid(s.m_list1, {{"3", "0"}, {"0", "1"}});
+        const FormControls& s = f.view->controls();
+        ViewFixture::setGrid(s.list1, {{"3", "0"}, {"0", "1"}});
         f.more(MoreCommand::Power, "-1");
-        QCOMPARE(s.m_listResult->GetItemText(0, 0), "0");
+        QCOMPARE(s.listResult->GetItemText(0, 0), "0");
         f.view->OnUseAsOperand(CkelvoView::First);
         f.more(MoreCommand::Scale, "3");
         QVERIFY(f.boxes.empty());
-        const Doubles got = kept(s.m_listResult);
+        const Doubles got = kept(s.listResult);
         QVERIFY2(sameBits(got, Doubles{{0.9999999999999999, 0}, {0, 3}}), qPrintable(show(got)));
     }
 
@@ -250,9 +250,9 @@ private slots:
         CkelvoView::Options options;
         options.progressDelay = 0;
         ViewFixture f(options);
-        const CkelvoViewAccess s = state(f.view);
-        ViewFixture::setGrid(s.m_list1, {{"2", "1"}, {"1", "2"}});
-        ViewFixture::setGrid(s.m_listResult, {{"9", "8"}});
+        const FormControls& s = f.view->controls();
+        ViewFixture::setGrid(s.list1, {{"2", "1"}, {"1", "2"}});
+        ViewFixture::setGrid(s.listResult, {{"9", "8"}});
         QSignalSpy told(f.view, &CkelvoView::resultShown);
         QSignalSpy ended(f.view, &CkelvoView::workFinished);
         f.view->OnMoreCommand(MoreCommand::Power, "99");
@@ -263,7 +263,7 @@ private slots:
         cancel->click();
         QCOMPARE(ended.count(), 1);
         QTest::qWait(100); // the pool's thread finishes; its result goes nowhere
-        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"9", "8"}}));
+        QCOMPARE(ViewFixture::texts(s.listResult), (Rows{{"9", "8"}}));
         QVERIFY(f.boxes.empty());
         QCOMPARE(told.count(), 0);
         QCOMPARE(ended.count(), 1);
@@ -273,7 +273,7 @@ private slots:
         QTRY_COMPARE(ended.count(), 3);
         QTest::qWait(100);
         QCOMPARE(told.count(), 1);
-        QCOMPARE(ViewFixture::texts(s.m_listResult), (Rows{{"6", "3"}, {"3", "6"}}));
+        QCOMPARE(ViewFixture::texts(s.listResult), (Rows{{"6", "3"}, {"3", "6"}}));
 
         // A result of the form is told of even when its exact work is
         // cancelled, marked so: its page is not worked out behind the user's
@@ -285,11 +285,11 @@ private slots:
         QCOMPARE(told.count(), 2);
         const auto record = told.last().at(0).value<kelvo::ResultRecord>();
         QVERIFY(record.outcome && record.outcome->stopped && !record.outcome->exact);
-        QCOMPARE(s.m_listResult->GetItemCount(), 2); // the inverse itself stays
+        QCOMPARE(s.listResult->GetItemCount(), 2); // the inverse itself stays
 
         auto* gone = new CkelvoView(nullptr, options);
         gone->OnInitialUpdate();
-        ViewFixture::setGrid(state(gone).m_list1, {{"1", "2"}, {"3", "4"}});
+        ViewFixture::setGrid(gone->controls().list1, {{"1", "2"}, {"3", "4"}});
         gone->OnMoreCommand(MoreCommand::Eigenvalues, {});
         delete gone;
         QTest::qWait(100);
@@ -314,7 +314,7 @@ private slots:
         };
         ViewFixture f(options, true);
         fixture = &f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"2", "4"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}, {"2", "4"}});
         f.more(MoreCommand::Rank, {});
         QVERIFY(!progressOverBox);
     }
@@ -332,7 +332,7 @@ private slots:
                 mixed.back().push_back(
                     QString("%1e%2").arg(1 + (r * 7 + c * 3) % 9).arg((r + c) % 2 ? 300 : -300));
         }
-        ViewFixture::setGrid(state(f.view).m_list1, mixed);
+        ViewFixture::setGrid(f.view->controls().list1, mixed);
         int ticks = 0;
         QTimer tick;
         tick.setInterval(5);
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(ended.wait(60000));
         QVERIFY2(ticks > 0, "the window did not answer while the work ran");
         QVERIFY(f.boxes.empty());
-        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 10);
+        QCOMPARE(f.view->controls().listResult->GetItemCount(), 10);
     }
 };
 

@@ -112,19 +112,19 @@ private slots:
         QFETCH(int, cols);
         ViewFixture f;
         f.field(IDC_COLWIDTH)->setText("60");
-        ViewFixture::setGrid(state(f.view).m_list2, {{"keep"}});
+        ViewFixture::setGrid(f.view->controls().list2, {{"keep"}});
         setClipboard(clipboard);
         f.click(IDC_PASTE);
         QVERIFY(f.boxes.empty());
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), grid);
-        QCOMPARE(state(f.view).m_list1->columnWidth(0), 60);
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), grid);
+        QCOMPARE(f.view->controls().list1->columnWidth(0), 60);
         QStringList numbers;
         for (int i = 1; i <= cols; ++i)
             numbers << QString::number(i);
-        QCOMPARE(ViewFixture::headings(state(f.view).m_list1), numbers);
+        QCOMPARE(ViewFixture::headings(f.view->controls().list1), numbers);
         QCOMPARE(f.field(IDC_ROWS1)->text(), QString::number(rows));
         QCOMPARE(f.field(IDC_COLS1)->text(), QString::number(cols));
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list2), (Rows{{"keep"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list2), (Rows{{"keep"}}));
     }
 
     // A block copied from LibreOffice Calc (converted headless to the text it
@@ -136,11 +136,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         setClipboard(QString::fromUtf8(file.readAll()));
         f.click(IDC_PASTE);
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 3);
-        QCOMPARE(state(f.view).m_list1->GetColumnCount(), 3);
-        QCOMPARE(state(f.view).m_list1->GetItemText(0, 0), "1.5");
-        QCOMPARE(state(f.view).m_list1->GetItemText(2, 2), "9");
-        QCOMPARE(state(f.view).m_list1->GetItemText(1, 1), "\"甲\"");
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 3);
+        QCOMPARE(f.view->controls().list1->GetColumnCount(), 3);
+        QCOMPARE(f.view->controls().list1->GetItemText(0, 0), "1.5");
+        QCOMPARE(f.view->controls().list1->GetItemText(2, 2), "9");
+        QCOMPARE(f.view->controls().list1->GetItemText(1, 1), "\"甲\"");
         f.click(IDC_DETERMINANT);
         QCOMPARE(f.boxes.size(), size_t(1));
         // 1.5*(0*9-6*8) - 2*(4*9-6*7) + 3*(4*8-0*7) = -72 + 12 + 96
@@ -151,11 +151,11 @@ private slots:
     void emptyClipboardShowsPresentSize()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}});
         f.field(IDC_ROWS1)->setText("9");
         setClipboard(QString());
         f.click(IDC_PASTE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"1", "2"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
     }
@@ -167,7 +167,7 @@ private slots:
         CkelvoView::Options options;
         options.progressDelay = 0; // as if every paste were long
         ViewFixture f(options);
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}, {"3", "4"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}, {"3", "4"}});
         f.field(IDC_ROWS1)->setText("7");
         f.field(IDC_COLS1)->setText(" 8x");
         QString block;
@@ -191,15 +191,15 @@ private slots:
         QCOMPARE(title, "粘贴");
         QCOMPARE(label, "正在粘贴表格数据…");
         QCOMPARE(button, "取消");
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}, {"3", "4"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"1", "2"}, {"3", "4"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "7");
         QCOMPARE(f.field(IDC_COLS1)->text(), " 8x");
 
         // Not cancelled, the same block arrives whole.
         canceller.disconnect();
         f.click(IDC_PASTE);
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 20000);
-        QCOMPARE(state(f.view).m_list1->GetItemText(19999, 0), "19999");
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 20000);
+        QCOMPARE(f.view->controls().list1->GetItemText(19999, 0), "19999");
         QCOMPARE(f.field(IDC_ROWS1)->text(), "20000");
         QCOMPARE(f.field(IDC_COLS1)->text(), "3");
         QVERIFY(unexpectedDialogs().isEmpty());
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, size);
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}});
         f.field(IDC_ROWS1)->setText("1");
         f.field(IDC_COLS1)->setText("2");
         setClipboard(text);
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
         QVERIFY2(f.boxes[0].text.contains(size), qPrintable(f.boxes[0].text));
         QVERIFY(f.boxes[0].text.contains("1000000 列、50000000 个单元格"));
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"1", "2"}}));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
     }
@@ -246,7 +246,7 @@ private slots:
         setClipboard(QString("7\t").repeated(999999) + "8\n");
         f.click(IDC_PASTE);
         QVERIFY(f.boxes.empty());
-        const CListCtrlEdit* grid = state(f.view).m_list1;
+        const CListCtrlEdit* grid = f.view->controls().list1;
         QCOMPARE(grid->GetColumnCount(), 1000000);
         QCOMPARE(grid->GetItemText(0, 999998), "7");
         QCOMPARE(grid->GetItemText(0, 999999), "8");
@@ -256,14 +256,14 @@ private slots:
     void pasteIntoOperandTwo()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"keep"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"keep"}});
         QTest::mouseClick(f.button(IDC_RADIO2), Qt::LeftButton);
         setClipboard("1\t2\n");
         f.click(IDC_PASTE);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list2), (Rows{{"1", "2"}}));
-        QCOMPARE(state(f.view).m_nRows2, 1);
-        QCOMPARE(state(f.view).m_nCols2, 2);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"keep"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list2), (Rows{{"1", "2"}}));
+        QCOMPARE(f.field(IDC_ROWS2)->text(), "1");
+        QCOMPARE(f.field(IDC_COLS2)->text(), "2");
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"keep"}}));
     }
 
     void shortcut()
@@ -276,18 +276,18 @@ private slots:
         rows->setFocus();
         rows->setText("3");
         QTest::keyClick(rows, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"5", "6"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"5", "6"}}));
         QCOMPARE(rows->text(), "3");
 
         // From an open cell editor.
-        CListCtrlEdit* grid = state(f.view).m_list1;
+        CListCtrlEdit* grid = f.view->controls().list1;
         const QPoint p = grid->GetSubItemRect(0, 1).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
         QVERIFY(grid->isEditing());
         setClipboard("7\t8\t9\n");
         QTest::keyClick(grid->editor(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"7", "8", "9"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"7", "8", "9"}}));
         QVERIFY(!grid->isEditing());
 
         // A plain v is typed, not pasted.
@@ -296,7 +296,7 @@ private slots:
         f.field(IDC_COLS2)->clear();
         QTest::keyClick(f.field(IDC_COLS2), Qt::Key_V);
         QCOMPARE(f.field(IDC_COLS2)->text(), "v");
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"7", "8", "9"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"7", "8", "9"}}));
     }
 
     void exportWritesTheGrid()
@@ -306,7 +306,8 @@ private slots:
         QDir().mkpath(docs);
         for (const QString& old : exportedFiles(docs))
             QFile::remove(docs + "/" + old);
-        ViewFixture::setGrid(state(f.view).m_listResult, {{"1", "", "0.5"}, {"矩阵", "-0.0", "6"}});
+        ViewFixture::setGrid(f.view->controls().listResult,
+                             {{"1", "", "0.5"}, {"矩阵", "-0.0", "6"}});
         f.click(IDC_EXPORT);
         QCOMPARE(f.boxes.size(), size_t(1));
         const QStringList files = exportedFiles(docs);
@@ -333,8 +334,8 @@ private slots:
         f.show();
         const QString docs = QDir::homePath() + "/Documents";
         QDir(docs).removeRecursively();
-        ViewFixture::setGrid(state(f.view).m_listResult, {{"1", "2"}});
-        CListCtrlEdit* grid = state(f.view).m_listResult;
+        ViewFixture::setGrid(f.view->controls().listResult, {{"1", "2"}});
+        CListCtrlEdit* grid = f.view->controls().listResult;
         const QPoint p = grid->GetSubItemRect(0, 0).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
@@ -359,7 +360,7 @@ private slots:
     void exportFailures()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_listResult, {{"1"}});
+        ViewFixture::setGrid(f.view->controls().listResult, {{"1"}});
         const QByteArray home = qgetenv("HOME");
 
         // A folder nobody can create files in, even root.
@@ -377,7 +378,7 @@ private slots:
         QDir().mkpath(docs);
         const int before = exportedFiles(docs).size();
         Rows big(2000, std::vector<QString>(10, "123456789"));
-        ViewFixture::setGrid(state(f.view).m_listResult, big);
+        ViewFixture::setGrid(f.view->controls().listResult, big);
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

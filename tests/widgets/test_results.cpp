@@ -44,9 +44,9 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"4", "7"}, {"2", "6"}});
         f.click(IDC_INVERSE);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         QCOMPARE(ViewFixture::texts(result), (Rows{{"0", "0"}, {"0", "0"}}));
         // The full value at once; the exact one once the result is on screen.
         QCOMPARE(tooltip(result, 0, 0), "0.6000000000000001");
@@ -80,12 +80,12 @@ private slots:
     {
         ViewFixture f;
         const QStringList copyAndSelect = {"复制", "全选"};
-        QCOMPARE(actionTexts(state(f.view).m_list1), copyAndSelect);
-        QCOMPARE(actionTexts(state(f.view).m_list2), copyAndSelect);
+        QCOMPARE(actionTexts(f.view->controls().list1), copyAndSelect);
+        QCOMPARE(actionTexts(f.view->controls().list2), copyAndSelect);
         QCOMPARE(
-            actionTexts(state(f.view).m_listResult),
+            actionTexts(f.view->controls().listResult),
             (QStringList{"复制", "复制为分数", "复制为LaTeX", "用作矩阵1", "用作矩阵2", "全选"}));
-        QVERIFY(state(f.view).m_listResult->contextMenuPolicy() == Qt::CustomContextMenu);
+        QVERIFY(f.view->controls().listResult->contextMenuPolicy() == Qt::CustomContextMenu);
     }
 
     // Selected rows only; Ctrl+A selects them all; typed operand cells as typed.
@@ -93,7 +93,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         ViewFixture::setGrid(one, {{"1", " 2x"}, {"3", ""}, {"5", "6"}});
         one->setFocus();
         one->selectionModel()->select(one->model()->index(1, 0),
@@ -129,21 +129,21 @@ private slots:
                     return false;
             return true;
         };
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         result->setFocus();
         QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
-        state(f.view).m_nSelMatrix = 2;
+        f.button(IDC_RADIO2)->click();
         f.click(IDC_PASTE);
-        QVERIFY(sameAll(read(state(f.view).m_list2)));
+        QVERIFY(sameAll(read(f.view->controls().list2)));
 
         result->setFocus();
         QTest::keyClick(result, Qt::Key_1, Qt::ControlModifier);
-        QVERIFY(sameAll(read(state(f.view).m_list1)));
+        QVERIFY(sameAll(read(f.view->controls().list1)));
         QCOMPARE(f.field(IDC_ROWS1)->text(), "2");
         QCOMPARE(f.field(IDC_COLS1)->text(), "4");
         QCOMPARE(result->GetItemCount(), 2); // the result stays
         QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(state(f.view).m_list1->GetItemCount(), 0);
+        QCOMPARE(f.view->controls().list1->GetItemCount(), 0);
         QCOMPARE(f.field(IDC_ROWS1)->text(), "0");
     }
 
@@ -156,10 +156,10 @@ private slots:
             CkelvoView::Options options;
             options.exactValues = exact;
             ViewFixture f(options);
-            ViewFixture::setGrid(state(f.view).m_list1,
+            ViewFixture::setGrid(f.view->controls().list1,
                                  {{"0.1", "2", "3"}, {"4", "0.5", "6"}, {"7", "8", "1d1"}});
             f.click(IDC_INVERSE);
-            CListCtrlEdit* result = state(f.view).m_listResult;
+            CListCtrlEdit* result = f.view->controls().listResult;
             if (exact)
                 QTRY_VERIFY(!result->GetItemValue(0, 0)->exact.isEmpty());
             for (int r = 0; r < 3; ++r)
@@ -175,14 +175,14 @@ private slots:
     void exactValueOnlyForItsOwnResult()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"0.5", "0"}, {"0", "4"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"0.5", "0"}, {"0", "4"}});
         f.click(IDC_INVERSE);
         // A result of the same shape with no exact step of its own takes its
         // place before the inverse's exact step runs.
         double r0[] = {7, 8}, r1[] = {9, 10};
         double* buffer[] = {r0, r1};
         f.view->ShowResult(buffer, 2, 2);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         QTest::qWait(20);
         QCOMPARE(tooltip(result, 0, 0), "7");
         QCOMPARE(tooltip(result, 1, 1), "10");
@@ -193,9 +193,9 @@ private slots:
     void noExactValueBeyondBounds()
     {
         ViewFixture f;
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1e-500", "1"}, {"2", "3"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1e-500", "1"}, {"2", "3"}});
         f.click(IDC_TRANSPOSE);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         QCoreApplication::processEvents();
         QCOMPARE(tooltip(result, 0, 1), "2");
         QVERIFY(f.boxes.empty());
@@ -217,9 +217,9 @@ private slots:
         QFETCH(QString, way);
         ViewFixture f;
         f.show();
-        ViewFixture::setGrid(state(f.view).m_list1, {{"4", "7"}, {"2", "6"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"4", "7"}, {"2", "6"}});
         f.click(IDC_INVERSE);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         QTRY_COMPARE(tooltip(result, 0, 0), "0.6000000000000001 · 精确值 3/5");
         const auto cellCentre = [result](int r, int c) {
             return result->GetSubItemRect(r, c).center();
@@ -272,12 +272,12 @@ private slots:
         double row0[] = {inf, -inf, -std::numeric_limits<double>::quiet_NaN(), 1.5};
         double* buffer[] = {row0};
         f.view->ShowResult(buffer, 1, 4);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         result->setFocus();
         QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), "inf\t-inf\tnan\t1.5\n");
 
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}});
         f.field(IDC_ROWS1)->setText("1");
         f.field(IDC_COLS1)->setText("2");
         for (int key : {Qt::Key_1, Qt::Key_2}) {
@@ -288,8 +288,8 @@ private slots:
             QVERIFY(f.boxes.back().text.contains("不能用作矩阵"));
             f.boxes.clear();
         }
-        QCOMPARE(ViewFixture::texts(state(f.view).m_list1), (Rows{{"1", "2"}}));
-        QCOMPARE(state(f.view).m_list2->GetItemCount(), 0);
+        QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"1", "2"}}));
+        QCOMPARE(f.view->controls().list2->GetItemCount(), 0);
         QCOMPARE(f.field(IDC_ROWS1)->text(), "1");
         QCOMPARE(f.field(IDC_COLS1)->text(), "2");
         QCOMPARE(f.field(IDC_ROWS2)->text(), "0");
@@ -302,10 +302,10 @@ private slots:
         ViewFixture f;
         f.show();
         // Entries of 30 significant digits: the inverse's fractions run long.
-        ViewFixture::setGrid(state(f.view).m_list1, {{"1.23456789012345678901234567891", "2"},
-                                                     {"3", "4.00000000000000000000000000007"}});
+        ViewFixture::setGrid(f.view->controls().list1, {{"1.23456789012345678901234567891", "2"},
+                                                        {"3", "4.00000000000000000000000000007"}});
         f.click(IDC_INVERSE);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         QTRY_VERIFY(tooltip(result, 0, 0).contains("精确值"));
         const QString tip = tooltip(result, 0, 0);
         QVERIFY2(tip.contains("…") && tip.contains("位）") && tip.size() < 140, qPrintable(tip));
@@ -322,7 +322,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        for (CListCtrlEdit* grid : {state(f.view).m_list1, state(f.view).m_listResult}) {
+        for (CListCtrlEdit* grid : {f.view->controls().list1, f.view->controls().listResult}) {
             const QStringList want = actionTexts(grid);
             for (int opening = 1; opening <= 3; ++opening) {
                 QStringList names;

@@ -371,7 +371,7 @@ private slots:
         CkelvoApp app;
         QVERIFY(app.InitInstance("/nowhere/matrix.kel"));
         QCOMPARE(app.mainFrame()->windowTitle(), "matrix.kel - kelvo");
-        QCOMPARE(state(app.mainFrame()->view()).m_list1->GetItemCount(), 0);
+        QCOMPARE(app.mainFrame()->view()->controls().list1->GetItemCount(), 0);
         app.mainFrame()->close();
     }
 
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels[0].first->text(QAccessible::Name), "数据类型");
         // The cells' texts reach assistive technology through the table.
-        CListCtrlEdit* one = state(frame->view()).m_list1;
+        CListCtrlEdit* one = frame->view()->controls().list1;
         ViewFixture::setGrid(one, {{"1.5", "2"}});
         QAccessibleTableInterface* table =
             QAccessible::queryAccessibleInterface(one)->tableInterface();
@@ -611,10 +611,13 @@ private slots:
         QCOMPARE(c.list1->GetColumnCount(), 0);
         QTest::keyClick(c.colWidth, Qt::Key_2, Qt::AltModifier);
         QVERIFY(c.radio2->isChecked());
-        QCOMPARE(state(frame->view()).m_nSelMatrix, 2);
+        QGuiApplication::clipboard()->setText("6\n");
+        frame->view()->OnBnClickedPaste();
+        QCOMPARE(c.list2->GetItemText(0, 0), "6");
         QTest::keyClick(c.colWidth, Qt::Key_1, Qt::AltModifier);
         QVERIFY(c.radio1->isChecked());
-        QCOMPARE(state(frame->view()).m_nSelMatrix, 1);
+        frame->view()->OnBnClickedPaste();
+        QCOMPARE(c.list1->GetItemText(0, 0), "6");
         QCOMPARE(c.radio1->text(), "矩阵1");
         frame->close();
     }
@@ -667,10 +670,10 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         CkelvoView* view = frame->view();
-        ViewFixture::setGrid(state(view).m_list1, {{"1", "2"}});
+        ViewFixture::setGrid(view->controls().list1, {{"1", "2"}});
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
-        QCOMPARE(ViewFixture::texts(state(view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(view->controls().list1), (Rows{{"1", "2"}}));
         auto* combo = qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE));
         QCOMPARE(combo->count(), 2);
         // The edit keys and F6 reach no command: nothing changes.
@@ -680,7 +683,7 @@ private slots:
                                 {Qt::Key_F6, Qt::NoModifier},
                                 {Qt::Key_F6, Qt::ShiftModifier}})
             QTest::keyClick(frame, key, mod);
-        QCOMPARE(ViewFixture::texts(state(view).m_list1), (Rows{{"1", "2"}}));
+        QCOMPARE(ViewFixture::texts(view->controls().list1), (Rows{{"1", "2"}}));
         QVERIFY(frame->isVisible());
         frame->close();
     }

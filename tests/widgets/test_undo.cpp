@@ -28,7 +28,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         ViewFixture::setGrid(one, {{"1", "2"}, {"3", "4"}});
         const Rows typed = ViewFixture::texts(one);
         one->setFocus();
@@ -61,31 +61,31 @@ private slots:
 
         // A command's result replaces the one before.
         f.click(IDC_TRANSPOSE);
-        const Rows first = ViewFixture::texts(state(f.view).m_listResult);
+        const Rows first = ViewFixture::texts(f.view->controls().listResult);
         QCOMPARE(first, (Rows{{"1", "3"}, {"2", "4"}}));
         f.click(IDC_ADD);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), first); // no operand 2: refused
-        ViewFixture::setGrid(state(f.view).m_list2, {{"1", "1"}, {"1", "1"}});
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), first); // no operand 2: refused
+        ViewFixture::setGrid(f.view->controls().list2, {{"1", "1"}, {"1", "1"}});
         f.click(IDC_ADD);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), (Rows{{"2", "3"}, {"4", "5"}}));
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"2", "3"}, {"4", "5"}}));
         one->setFocus();
         undo(one);
-        QCOMPARE(ViewFixture::texts(state(f.view).m_listResult), first);
+        QCOMPARE(ViewFixture::texts(f.view->controls().listResult), first);
         undo(one);
-        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 0);
+        QCOMPARE(f.view->controls().listResult->GetItemCount(), 0);
         // The silently refused sum added no step, and the undone paste was
         // dropped by the first result: nothing older is left to undo.
         QVERIFY(f.boxes.empty());
         undo(one);
         QCOMPARE(ViewFixture::texts(one), typed);
-        QCOMPARE(state(f.view).m_listResult->GetItemCount(), 0);
+        QCOMPARE(f.view->controls().listResult->GetItemCount(), 0);
     }
 
     void cellEdit()
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         ViewFixture::setGrid(one, {{"1", "2"}, {"3", "4"}});
         const QPoint p = one->GetSubItemRect(1, 0).center();
         QTest::mouseClick(one->viewport(), Qt::LeftButton, {}, p);
@@ -110,7 +110,7 @@ private slots:
     {
         ViewFixture f;
         f.show();
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         f.field(IDC_ROWS1)->setText("2");
         f.field(IDC_COLS1)->setText("2");
         f.click(IDC_GEN1);
@@ -138,7 +138,7 @@ private slots:
         options.progressDelay = 600000; // slow builds show no progress dialog here
         ViewFixture f(options);
         f.show();
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         // Blocks of 24 MiB of text (30 MiB as a grid): the steps that keep two
         // of them fit the 64 MiB budget, three do not.
         const QString row = QString("1234567\t").repeated(127) + "1234567\n";
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(undoAction->text(), "撤消 生成矩阵");
         f.click(IDC_TRANSPOSE);
         QCOMPARE(undoAction->text(), "撤消 结果");
-        undo(state(f.view).m_list1);
+        undo(f.view->controls().list1);
         QCOMPARE(redoAction->text(), "重做 结果");
         QCOMPARE(undoAction->text(), "撤消 生成矩阵");
     }
@@ -197,7 +197,7 @@ private slots:
     void letGoStepFreesItsMemory()
     {
         ViewFixture f;
-        CListCtrlEdit* one = state(f.view).m_list1;
+        CListCtrlEdit* one = f.view->controls().list1;
         CListCtrl::Content big;
         big.headings.push_back("1");
         big.headings.push_back("2");
@@ -221,7 +221,7 @@ private slots:
         double r0[] = {1.5, 2.5}, r1[] = {0.1 + 0.2, 4}, r2[] = {5, 6};
         double* buffer[] = {r0, r1, r2};
         f.view->ShowResult(buffer, 3, 2);
-        CListCtrlEdit* result = state(f.view).m_listResult;
+        CListCtrlEdit* result = f.view->controls().listResult;
         result->setFocus();
         result->setCurrentIndex(result->model()->index(0, 0));
         result->selectionModel()->select(result->model()->index(2, 0),

@@ -8,9 +8,10 @@
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "matrixbuffer.h"
-#include "viewaccess.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,45 @@ public:
         QSignalSpy done(view, &CkelvoView::workFinished);
         view->OnMoreCommand(command, parameter);
         QVERIFY(done.count() > 0 || done.wait(60000));
+    }
+
+    // The data type chosen in the list, as the user chooses it: 1 (整数) or
+    // 2 (小数).
+    void chooseDataType(int type)
+    {
+        combo()->setCurrentIndex(type - 1);
+        view->OnCbnSelchangeDataType();
+    }
+    // The data type results are written in, as a result of 0.5 shows it:
+    // 1 (整数) or 2 (小数). The result grid takes that result.
+    int dataTypeShown()
+    {
+        double half[] = {0.5};
+        double* rows[] = {half};
+        view->ShowResult(rows, 1, 1);
+        return view->controls().listResult->GetItemText(0, 0).contains('.') ? 2 : 1;
+    }
+    // The operand the single-operand commands and the paste act on, as a
+    // paste shows it (undone after): 1 or 2. The size fields then show the
+    // sizes read last.
+    int operandChosen()
+    {
+        const FormControls& c = view->controls();
+        const Rows one = texts(c.list1), two = texts(c.list2);
+        QGuiApplication::clipboard()->setText("8.25\n");
+        view->OnBnClickedPaste();
+        const int chosen = texts(c.list1) != one ? 1 : texts(c.list2) != two ? 2 : 0;
+        for (QAction* a : view->actions())
+            if (chosen && a->text().startsWith(QStringLiteral("撤消")))
+                a->trigger();
+        return chosen;
+    }
+    // The number a size or width field was last read as, written back into
+    // the fields.
+    int fieldRead(int id)
+    {
+        view->UpdateData(false);
+        return field(id)->text().toInt();
     }
 
     // Lays out a grid with numbered columns, as the form builds them.
