@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -193,6 +194,17 @@ void PasteFromAnotherProgram(benchmark::State& state)
     measurePaste(state, textKiB, 1100000, 20);
 }
 
+// Asks for a page and lets the window run until it is all in.
+void untilPageIn(CWorkingPanel& panel, const std::function<void()>& ask)
+{
+    bool in = false;
+    const auto shown = QObject::connect(&panel, &CWorkingPanel::pageShown, [&in] { in = true; });
+    ask();
+    while (!in)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QObject::disconnect(shown);
+}
+
 // The 计算过程 panel showing an n x n inverse of six-digit decimals: the
 // exact result, its steps and their HTML are worked out on the pool, then
 // go into the page part by part. Reports the time to the whole page and
@@ -214,12 +226,11 @@ void WorkingPage(benchmark::State& state)
     }
     QTemporaryDir home;
     CWorkingPanel panel(nullptr, home.filePath("history.json"));
+    panel.setOutcomeSource(&WorkOut);
     panel.resize(420, 700);
     panel.show();
     // A first page, apart: the first of a session loads fonts and the history.
-    panel.showResult(record);
-    while (panel.busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    untilPageIn(panel, [&] { panel.showResult(record); });
     double longest = 0;
     for (auto _ : state) {
         QElapsedTimer sinceEvents;
@@ -231,12 +242,11 @@ void WorkingPage(benchmark::State& state)
         });
         sinceEvents.start();
         tick.start();
-        panel.showResult(record);
-        while (panel.busy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        untilPageIn(panel, [&] { panel.showResult(record); });
         longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
     }
-    if (panel.text().count(QStringLiteral("行")) < n)
+    if (panel.findChild<QTextBrowser*>("workingPage")->toPlainText().count(QStringLiteral("行")) <
+        n)
         state.SkipWithError("no steps: the matrix came out singular");
     state.counters["longest_hold_ms"] = longest;
 }
@@ -325,7 +335,9 @@ struct Desk
     };
     Run run(MoreCommand command, const QString& parameter)
     {
-        bool done = false;
+        bool done = false, pageIn = false;
+        const auto shown =
+            QObject::connect(&panel, &CWorkingPanel::pageShown, [&pageIn] { pageIn = true; });
         Run out;
         QElapsedTimer sinceEvents, total;
         QTimer tick;
@@ -344,8 +356,9 @@ struct Desk
             done = true;
             out.result = total.nsecsElapsed() / 1e6;
         });
-        while (!done || panel.busy())
+        while (!done || !pageIn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QObject::disconnect(shown);
         out.hold = std::max(out.hold, sinceEvents.nsecsElapsed() / 1e6);
         out.page = total.nsecsElapsed() / 1e6;
         QObject::disconnect(finished);
@@ -409,9 +422,7 @@ void ResultBesideALargeHistory(benchmark::State& state)
         total.start();
         sinceEvents.start();
         tick.start();
-        desk.view.OnBnClickedTranspose();
-        while (desk.panel.busy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        untilPageIn(desk.panel, [&] { desk.view.OnBnClickedTranspose(); });
         QTest::qWait(20);
         longest = std::max(longest, sinceEvents.nsecsElapsed() / 1e6);
         spent += total.nsecsElapsed() / 1e6 - 20;

@@ -320,7 +320,6 @@ void CWorkingPanel::render()
     if (!m_record)
         return;
     const quint64 serial = ++m_serial;
-    m_busy = true;
     stopRendering();
     auto stop = std::make_shared<kelvo::exact::StopToken>();
     m_stop = stop;
@@ -388,7 +387,6 @@ void CWorkingPanel::appendParts(quint64 serial)
         return;
     }
     m_parts.clear();
-    m_busy = false;
     emit pageShown();
 }
 
@@ -436,14 +434,4 @@ void CWorkingPanel::applyFont()
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(font());
     m_page->document()->setDefaultFont(font());
-}
-
-QString CWorkingPanel::parameter() const
-{
-    return m_parameter->text();
-}
-
-QString CWorkingPanel::text() const
-{
-    return m_page->toPlainText();
 }

@@ -46,16 +46,11 @@ public:
     void showResult(const kelvo::ResultRecord& record);
     // The result grid's current row: a product's steps are those of that row.
     void showRow(int row);
-    // What the panel shows, as plain text (also what screen readers read).
-    QString text() const;
     void copyLatex();
     void copySteps();
     // The 更多运算 commands, in their order: the row's buttons and the
     // grids' submenu trigger them.
     const QList<QAction*>& moreActions() const { return m_moreActions; }
-    QString parameter() const;
-    // Whether a page is being worked out.
-    bool busy() const { return m_busy; }
 
 signals:
     // The panel's own close button closed it.
@@ -106,7 +101,6 @@ private:
     std::string m_latex;
     std::string m_steps;
     bool m_stale = false;
-    bool m_busy = false;
     quint64 m_serial = 0; // of the page last asked for
     QStringList m_parts;  // of the page on its way in
     qsizetype m_next = 0; // the next part to go in

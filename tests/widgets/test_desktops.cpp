@@ -2,6 +2,7 @@
 #include "dialogunits.h"
 #include "kelvoapp.h"
 #include "mainframe.h"
+#include "pagewatch.h"
 #include "testmain.h"
 #include "workingpanel.h"
 
@@ -115,8 +116,9 @@ private slots:
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
         QTRY_VERIFY(panel->isVisible());
+        PageWatch watch(panel);
         c.inverse->click();
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("奇异"));
+        QTRY_VERIFY(watch.in() && watch.text().contains("奇异"));
         const QFont form = DialogUnits::font();
         for (QWidget* w : panel->findChildren<QWidget*>()) {
             if (qobject_cast<QScrollBar*>(w) || !w->isVisibleTo(panel))
@@ -140,7 +142,7 @@ private slots:
             QVERIFY2(best >= 4.5, qPrintable(QString("%1: %2 : 1").arg(b.text()).arg(best)));
             ++lines;
         }
-        QVERIFY2(lines >= 2, qPrintable(panel->text())); // the title and the notice
+        QVERIFY2(lines >= 2, qPrintable(watch.text())); // the title and the notice
         frame->close();
         app.ExitInstance();
     }

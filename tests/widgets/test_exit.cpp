@@ -5,6 +5,7 @@
 
 #include "kelvoapp.h"
 #include "mainframe.h"
+#include "pagewatch.h"
 #include "ribbonbar.h"
 #include "testmain.h"
 #include "workingpanel.h"
@@ -76,9 +77,11 @@ void endTheProgram()
                          list ? list->count() : -1);
             std::exit(1);
         }
+        PageWatch page(panel);
         for (int row = 0; row < list->count(); ++row) {
+            page.expect();
             list->setCurrentRow(row);
-            if (!QTest::qWaitFor([panel] { return !panel->busy(); }, 20000)) {
+            if (!QTest::qWaitFor([&page] { return page.in(); }, 20000)) {
                 std::fprintf(stderr, "FAIL: the page of entry %d never came\n", row);
                 std::exit(1);
             }

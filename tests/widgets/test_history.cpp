@@ -2,6 +2,7 @@
 // file read or written, several programs sharing it, nothing trusted that
 // is read.
 
+#include "pagewatch.h"
 #include "testmain.h"
 #include "work.h"
 #include "workingpanel.h"
@@ -309,10 +310,12 @@ private slots:
         QCOMPARE(list->count(), 2);
         QVERIFY(list->item(0)->text().contains("矩阵相减"));
         QVERIFY(list->item(1)->text().contains("矩阵的幂"));
+        PageWatch page(&panel);
         for (int row = 0; row < list->count(); ++row) {
+            page.expect();
             list->setCurrentRow(row);
-            QTRY_VERIFY(!panel.busy());
-            QVERIFY(!panel.text().isEmpty());
+            QTRY_VERIFY(page.in());
+            QVERIFY(page.text().contains(row == 0 ? "矩阵相减" : "矩阵的幂"));
         }
         // Version 1: the commands by their numbers then.
         QJsonObject old = entry("transpose", {grid(1, 2)}, grid(2, 1));

@@ -1,4 +1,5 @@
 #include "exactmatrix.h"
+#include "pagewatch.h"
 #include "shellfixture.h"
 #include "testmain.h"
 #include "work.h"
@@ -159,15 +160,16 @@ private slots:
         ViewFixture::setGrid(c.list1, {{"0.1", "0.3"}, {"0.3", "0.9"}});
         if (!frame->workingPanel()->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
+        PageWatch page(frame->workingPanel());
         c.inverse->click();
         QCOMPARE(c.listResult->GetItemCount(), 2);
-        QTRY_VERIFY(frame->workingPanel()->text().contains("奇异"));
+        QTRY_VERIFY(page.text().contains("奇异"));
         // A regular one: no notice, the exact inverse and its steps.
         ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6"}});
+        page.expect();
         c.inverse->click();
-        QTRY_VERIFY(!frame->workingPanel()->busy() &&
-                    frame->workingPanel()->text().contains("3/5"));
-        const QString text = frame->workingPanel()->text();
+        QTRY_VERIFY(page.in() && page.text().contains("3/5"));
+        const QString text = page.text();
         QVERIFY2(!text.contains("奇异"), qPrintable(text));
         QVERIFY(text.contains("3/5") && text.contains("-7/10"));
         // Each step on a line of its own.
@@ -289,14 +291,16 @@ private slots:
             for (int j = 0; j < 8; ++j)
                 hilbert[i].push_back(QString::number(1.0 / (i + j + 1), 'f', 12));
         ViewFixture::setGrid(c.list1, hilbert);
+        PageWatch page(panel);
         c.inverse->click();
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("逆矩阵（矩阵 8 × 8）"));
-        QVERIFY2(panel->text().contains("病态") && panel->text().contains("相对误差"),
-                 qPrintable(panel->text().left(400)));
+        QTRY_VERIFY(page.in() && page.text().contains("逆矩阵（矩阵 8 × 8）"));
+        QVERIFY2(page.text().contains("病态") && page.text().contains("相对误差"),
+                 qPrintable(page.text().left(400)));
         ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "3"}});
+        page.expect();
         c.inverse->click();
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("逆矩阵（矩阵 2 × 2）"));
-        QVERIFY(!panel->text().contains("病态"));
+        QTRY_VERIFY(page.in() && page.text().contains("逆矩阵（矩阵 2 × 2）"));
+        QVERIFY(!page.text().contains("病态"));
         app.ExitInstance();
     }
 
@@ -349,11 +353,12 @@ private slots:
             if (b->text() == "矩阵的幂")
                 power = b;
         QVERIFY(power);
+        PageWatch page(panel);
         power->click();
         QTRY_COMPARE(c.listResult->GetItemText(1, 1), "4");
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("矩阵的幂"));
-        QVERIFY2(panel->text().contains("1/4") && panel->text().contains("n = -2"),
-                 qPrintable(panel->text()));
+        QTRY_VERIFY(page.in() && page.text().contains("矩阵的幂"));
+        QVERIFY2(page.text().contains("1/4") && page.text().contains("n = -2"),
+                 qPrintable(page.text()));
         app.ExitInstance();
     }
 
@@ -401,11 +406,13 @@ private slots:
             QTest::keyClick(frame, Qt::Key_F4);
         ViewFixture::setGrid(c.list1, {{"1", "2"}, {"3", "4"}});
         ViewFixture::setGrid(c.list2, {{"5", "6"}, {"7", "8"}});
+        PageWatch page(panel);
         c.multiply->click();
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("第 1 行"));
+        QTRY_VERIFY(page.in() && page.text().contains("第 1 行"));
+        page.expect();
         c.listResult->setCurrentIndex(c.listResult->model()->index(1, 0));
-        QTRY_VERIFY(!panel->busy() && panel->text().contains("第 2 行"));
-        QVERIFY2(panel->text().contains("3 × 5 + 4 × 7 = 43"), qPrintable(panel->text()));
+        QTRY_VERIFY(page.in() && page.text().contains("第 2 行"));
+        QVERIFY2(page.text().contains("3 × 5 + 4 × 7 = 43"), qPrintable(page.text()));
         app.ExitInstance();
     }
 
@@ -486,9 +493,9 @@ private slots:
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
         QTRY_VERIFY(panel->isVisible());
+        PageWatch page(panel);
         list->setCurrentRow(1);
-        QTRY_VERIFY(!panel->busy());
-        QVERIFY2(panel->text().contains("61/104"), qPrintable(panel->text()));
+        QTRY_VERIFY2(page.in() && page.text().contains("61/104"), qPrintable(page.text()));
         QPushButton* use2 = button(panel, "用作矩阵2");
         QVERIFY(use2 && use2->isEnabled());
         use2->click();
