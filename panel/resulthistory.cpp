@@ -159,17 +159,17 @@ Found inspect(const QString& path)
     }
     if (S_ISLNK(before.st_mode)) {
         f.kind = Found::Kind::NotOwn;
-        f.reason = QStringLiteral("它的位置上是一个符号链接");
+        f.reason = QFileInfo(path).fileName() + QStringLiteral(" 是一个符号链接");
         return f;
     }
     if (S_ISDIR(before.st_mode)) {
         f.kind = Found::Kind::NotOwn;
-        f.reason = QStringLiteral("它的位置上是一个文件夹");
+        f.reason = QFileInfo(path).fileName() + QStringLiteral(" 是一个文件夹");
         return f;
     }
     if (!S_ISREG(before.st_mode)) {
         f.kind = Found::Kind::NotOwn;
-        f.reason = QStringLiteral("它的位置上是设备、管道或套接字");
+        f.reason = QFileInfo(path).fileName() + QStringLiteral(" 是设备、管道或套接字");
         return f;
     }
     f.kind = Found::Kind::Unreadable;
