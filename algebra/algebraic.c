@@ -1,5 +1,6 @@
 #include "algebraic.h"
 
+#include <acb_poly.h>
 #include <arb_fmpz_poly.h>
 #include <qqbar.h>
 
@@ -9,30 +10,262 @@ struct kelvo_roots
     slong n;
 };
 
-// The roots are isolated by Arb (milliseconds where Calcium's own isolation
-// takes minutes, for roots hundreds of orders of magnitude apart), then each
-// becomes an algebraic number as Calcium keeps one: its minimal polynomial
-// (primitive, positive leading coefficient) and an enclosure that holds it
-// alone, a real root's with an imaginary part of exactly 0.
-kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly)
+// Newton's method on q from z, until its step is below 2^-prec of z.
+static void newton(acb_t z, const acb_poly_t q, const acb_poly_t dq, slong prec)
 {
-    kelvo_roots* r = flint_malloc(sizeof(kelvo_roots));
+    acb_t v, d, step;
+    mag_t ms, mz;
+    int i;
+    acb_init(v);
+    acb_init(d);
+    acb_init(step);
+    mag_init(ms);
+    mag_init(mz);
+    for (i = 0; i < 200; ++i) {
+        acb_poly_evaluate(v, q, z, prec);
+        acb_poly_evaluate(d, dq, z, prec);
+        acb_div(step, v, d, prec);
+        acb_get_mid(step, step);
+        acb_sub(z, z, step, prec);
+        acb_get_mid(z, z);
+        acb_get_mag(ms, step);
+        acb_get_mag(mz, z);
+        mag_mul_2exp_si(mz, mz, 4 - prec);
+        if (acb_is_zero(step) || !acb_is_finite(step) || mag_cmp(ms, mz) <= 0)
+            break;
+    }
+    acb_clear(v);
+    acb_clear(d);
+    acb_clear(step);
+    mag_clear(ms);
+    mag_clear(mz);
+}
+
+// About log2 of |x|'s midpoint: what an approximation's size is.
+static double log2_of(const acb_t x)
+{
+    acb_t mid;
+    mag_t m;
+    double l;
+    acb_init(mid);
+    mag_init(m);
+    acb_get_mid(mid, x);
+    acb_get_mag(m, mid);
+    l = mag_is_zero(m) ? -1e300 : mag_get_d_log2_approx(m);
+    mag_clear(m);
+    acb_clear(mid);
+    return l;
+}
+
+// The k roots of p about a cluster whose approximations are z[idx[...]]:
+// its centre c is the root of p^(k-1) there (within the square of the
+// cluster's width of the cluster's mean), taken to high precision by
+// Newton's method; the roots are those of p's Taylor polynomial of degree
+// k at c, scaled to about 1. Returns the precision the cluster needs for
+// its roots to be told apart, or 0 when that passes a bound.
+static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_poly_t p, slong prec)
+{
+    fmpz_poly_t derivative;
+    acb_poly_t q, dq, r;
+    acb_ptr mu = _acb_vec_init(k);
+    acb_t c, d;
+    slong hp = 4 * prec, needed = 0, i, j;
+    fmpz_poly_init(derivative);
+    fmpz_poly_set(derivative, p);
+    for (i = 0; i < k - 1; ++i)
+        fmpz_poly_derivative(derivative, derivative);
+    acb_poly_init(q);
+    acb_poly_init(dq);
+    acb_poly_init(r);
+    acb_init(c);
+    acb_init(d);
+    while (hp < (1L << 22)) {
+        double largest = -1e300, closest = 1e300, spread;
+        slong e = 0;
+        acb_poly_set_fmpz_poly(q, derivative, hp);
+        acb_poly_derivative(dq, q, hp);
+        acb_zero(c);
+        for (i = 0; i < k; ++i)
+            acb_add(c, c, z + idx[i], hp);
+        acb_div_si(c, c, k, hp);
+        acb_get_mid(c, c);
+        newton(c, q, dq, hp);
+        acb_poly_set_fmpz_poly(r, p, hp);
+        acb_poly_taylor_shift(r, r, c, hp);
+        acb_poly_truncate(r, k + 1);
+        // y = 2^e t: the cluster's roots about 1 in t.
+        if (log2_of(r->coeffs) > -1e299 && log2_of(r->coeffs + k) > -1e299)
+            e = (slong)((log2_of(r->coeffs) - log2_of(r->coeffs + k)) / k);
+        for (i = 0; i <= k; ++i)
+            acb_mul_2exp_si(r->coeffs + i, r->coeffs + i, e * i);
+        _acb_poly_find_roots(mu, r->coeffs, NULL, k + 1, 50 * k + 50, 128);
+        for (i = 0; i < k; ++i) {
+            acb_mul_2exp_si(mu + i, mu + i, e);
+            if (log2_of(mu + i) > largest)
+                largest = log2_of(mu + i);
+            for (j = 0; j < i; ++j) {
+                acb_sub(d, mu + i, mu + j, 128);
+                if (log2_of(d) < closest)
+                    closest = log2_of(d);
+            }
+        }
+        for (i = 0; i < k; ++i)
+            if (!acb_is_finite(mu + i))
+                largest = 1e300; // no roots found: as if not apart
+        if (largest < -1e299 || closest < largest - 20) {
+            hp *= 2; // the centre is not yet close enough to tell them apart
+            continue;
+        }
+        spread = log2_of(c) - closest;
+        if (spread < 0)
+            spread = 0;
+        if (spread > (double)(1L << 22))
+            break; // past any precision worth trying
+        // p at a root of the cluster cancels to about k times its width.
+        needed = (k + 1) * (slong)spread + 128;
+        if (hp >= needed)
+            break;
+        hp = needed + 128;
+        needed = 0;
+    }
+    if (needed)
+        for (i = 0; i < k; ++i) {
+            acb_add(z + idx[i], c, mu + i, needed);
+            acb_get_mid(z + idx[i], z + idx[i]);
+        }
+    _acb_vec_clear(mu, k);
+    acb_clear(c);
+    acb_clear(d);
+    acb_poly_clear(q);
+    acb_poly_clear(dq);
+    acb_poly_clear(r);
+    fmpz_poly_clear(derivative);
+    return needed;
+}
+
+// Enclosures of the roots of the squarefree p, each holding one root alone.
+// As Arb's own isolation does, approximations are refined and then
+// validated at a doubling precision; roots that stay together are taken
+// apart about their cluster's centre first, for Durand-Kerner converges
+// slowly inside a cluster (three roots 1e-300 apart about 1 took minutes).
+// Returns 0 when asked to stop.
+static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* context)
+{
+    const slong n = fmpz_poly_degree(p);
+    acb_poly_t a;
+    slong prec = 128, i, j;
+    slong* cluster = flint_malloc(sizeof(slong) * (size_t)n);
+    slong* idx = flint_malloc(sizeof(slong) * (size_t)n);
+    int done = 0;
+    acb_poly_init(a);
+    acb_poly_set_fmpz_poly(a, p, prec);
+    _acb_poly_find_roots(z, a->coeffs, NULL, n + 1, 4 * n + 20, prec);
+    while (!(stopped && stopped(context))) {
+        slong needed = 2 * prec, clusters = 0;
+        acb_poly_set_fmpz_poly(a, p, prec);
+        _acb_poly_find_roots(z, a->coeffs, z, n + 1, 4 * n + 20, prec);
+        if (_acb_poly_validate_roots(z, a->coeffs, n + 1, prec) == n) {
+            done = 1;
+            break;
+        }
+        // Approximations agreeing to 20 bits that did not validate: a
+        // cluster (inside one they converge slowly, never to the precision).
+        for (i = 0; i < n; ++i)
+            cluster[i] = 0;
+        for (i = 0; i < n; ++i) {
+            if (cluster[i])
+                continue;
+            for (j = i + 1; j < n; ++j) {
+                acb_t d;
+                acb_init(d);
+                acb_sub(d, z + i, z + j, prec);
+                if (!cluster[j] && log2_of(d) < log2_of(z + i) - 20) {
+                    if (!cluster[i])
+                        cluster[i] = ++clusters;
+                    cluster[j] = cluster[i];
+                }
+                acb_clear(d);
+            }
+        }
+        for (i = 1; i <= clusters; ++i) {
+            slong k = 0, need;
+            for (j = 0; j < n; ++j)
+                if (cluster[j] == i)
+                    idx[k++] = j;
+            need = resolve_cluster(z, idx, k, p, prec);
+            if (need > needed)
+                needed = need;
+        }
+        if (needed > (1L << 24))
+            break; // past any precision worth trying
+        prec = needed;
+    }
+    acb_poly_clear(a);
+    flint_free(cluster);
+    flint_free(idx);
+    return done;
+}
+
+// A real polynomial's root in a ball that stays alone when centred on the
+// real line is its own conjugate: real. Its imaginary part is made exactly
+// 0, as Calcium keeps a real number.
+static void make_real_roots_real(acb_ptr z, slong n)
+{
+    slong i, j;
+    acb_t b;
+    mag_t w;
+    acb_init(b);
+    mag_init(w);
+    for (i = 0; i < n; ++i) {
+        int alone = 1;
+        if (!arb_contains_zero(acb_imagref(z + i)))
+            continue;
+        // The ball about the real line that holds z[i]'s.
+        acb_set(b, z + i);
+        arb_get_mag(w, acb_imagref(z + i));
+        arb_zero(acb_imagref(b));
+        arb_add_error_mag(acb_imagref(b), w);
+        for (j = 0; j < n && alone; ++j)
+            if (j != i && acb_overlaps(b, z + j))
+                alone = 0;
+        if (alone)
+            arb_zero(acb_imagref(z + i));
+    }
+    acb_clear(b);
+    mag_clear(w);
+}
+
+// Each root becomes an algebraic number as Calcium keeps one: its minimal
+// polynomial (primitive, positive leading coefficient) and an enclosure that
+// holds it alone, a real root's with an imaginary part of exactly 0.
+kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly, int (*stopped)(void*), void* context)
+{
+    kelvo_roots* r;
     fmpz_poly_t minimal;
     acb_ptr z;
-    slong k;
-    r->n = fmpz_poly_degree(poly);
-    r->v = _qqbar_vec_init(r->n);
+    slong k, n = fmpz_poly_degree(poly);
     fmpz_poly_init(minimal);
     fmpz_poly_primitive_part(minimal, poly);
     if (fmpz_sgn(fmpz_poly_lead(minimal)) < 0)
         fmpz_poly_neg(minimal, minimal);
-    z = _acb_vec_init(r->n);
-    arb_fmpz_poly_complex_roots(z, minimal, 0, QQBAR_DEFAULT_PREC);
-    for (k = 0; k < r->n; ++k) {
+    z = _acb_vec_init(n);
+    if (isolate(z, minimal, stopped, context)) {
+        make_real_roots_real(z, n);
+    } else if (stopped && stopped(context)) {
+        _acb_vec_clear(z, n);
+        fmpz_poly_clear(minimal);
+        return NULL;
+    } else { // given up: Arb's own isolation, however long it takes
+        arb_fmpz_poly_complex_roots(z, minimal, 0, QQBAR_DEFAULT_PREC);
+    }
+    r = flint_malloc(sizeof(kelvo_roots));
+    r->n = n;
+    r->v = _qqbar_vec_init(n);
+    for (k = 0; k < n; ++k) {
         fmpz_poly_set(QQBAR_POLY(r->v + k), minimal);
         acb_set(QQBAR_ENCLOSURE(r->v + k), z + k);
     }
-    _acb_vec_clear(z, r->n);
+    _acb_vec_clear(z, n);
     fmpz_poly_clear(minimal);
     return r;
 }

@@ -13,8 +13,9 @@ extern "C" {
 
 typedef struct kelvo_roots kelvo_roots;
 
-// The roots of an irreducible integer polynomial of degree n >= 1.
-kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly);
+// The roots of an irreducible integer polynomial of degree n >= 1; null
+// when stopped (where given) answers non-zero first.
+kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly, int (*stopped)(void*), void* context);
 void kelvo_roots_free(kelvo_roots* roots);
 long kelvo_roots_count(const kelvo_roots* roots);
 // Whether root k is real (its imaginary part exactly 0).

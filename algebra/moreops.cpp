@@ -132,11 +132,19 @@ struct Ball
 // Calcium's roots of a polynomial with their lifetime.
 struct Roots
 {
-    explicit Roots(const fmpz_poly_t poly) : r(kelvo_roots_of(poly)) {}
+    Roots(const fmpz_poly_t poly, const StopToken* stop)
+        : r(kelvo_roots_of(poly, stop ? &Roots::stopped : nullptr, const_cast<StopToken*>(stop)))
+    {
+        if (!r)
+            throw Stopped{};
+    }
     Roots(const Roots&) = delete;
     Roots& operator=(const Roots&) = delete;
     ~Roots() { kelvo_roots_free(r); }
     kelvo_roots* r;
+
+private:
+    static int stopped(void* stop) { return static_cast<const StopToken*>(stop)->requested(); }
 };
 
 mpq_class toMpq(const fmpq_t q)
@@ -598,7 +606,7 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
                 fmpz_set_mpz(coefficient.z, v.get_num_mpz_t());
                 fmpz_poly_set_coeff_fmpz(z.p, k, coefficient.z);
             }
-            const Roots r(z.p);
+            const Roots r(z.p, stop);
             for (long k = 0; k < degree; ++k)
                 roots.push_back({nearestPart(r, k, false, shift, e, stop),
                                  nearestPart(r, k, true, shift, e, stop), f, size_t(k),

@@ -519,6 +519,14 @@ void HostileCommand(benchmark::State& state)
         state.SetLabel("特征值, 1e300 beside 1 beside 1e-300");
         a = {{"1e300", "2", "0"}, {"3", "1", "1"}, {"0", "1", "1e-300"}};
         break;
+    case 8:
+        state.SetLabel("特征值, three 1e-300 apart about 1 beside 4 ± √10");
+        a = {{"1", "1e-300", "0", "0", "0"},
+             {"1e-300", "1", "1e-300", "0", "0"},
+             {"0", "1e-300", "1", "1e-300", "0"},
+             {"0", "0", "1e-300", "1", "1"},
+             {"0", "0", "0", "1", "7"}};
+        break;
     default: {
         state.SetLabel("解方程组, 800-digit cells");
         command = MoreCommand::Solve;
@@ -700,7 +708,7 @@ BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)
 BENCHMARK(MoreCommand10x10)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileCommand)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HostileCommand)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ResultBesideALargeHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)

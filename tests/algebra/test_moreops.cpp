@@ -394,6 +394,37 @@ mpq_class tenTo(int e)
     return e < 0 ? mpq_class(1, p) : mpq_class(p);
 }
 
+// Eigenvalues far closer together than to their mean, away from it: three
+// about 1, 1e-k apart, beside 4 ± √10 (a tridiagonal block coupled to a 7),
+// and 1 ± 1e-300 i beside 7. Each is the nearest double of its exact value:
+// the 1e-k moves no double of the first, so they are those of the matrix
+// without them; the second's parts are 1 and ±1e-300.
+TEST(Eigenvalues, ClustersAwayFromTheMean)
+{
+    for (int k : {20, 150, 300, 1000}) {
+        const mpq_class t = tenTo(-k);
+        const Matrix m = {
+            {1, t, 0, 0, 0}, {t, 1, t, 0, 0}, {0, t, 1, t, 0}, {0, 0, t, 1, 1}, {0, 0, 0, 1, 7}};
+        Matrix plain = m;
+        for (size_t i = 0; i + 1 < 4; ++i)
+            plain[i][i + 1] = plain[i + 1][i] = 0;
+        const auto got = kelvo::exact::Eigenvalues(m);
+        const auto want = kelvo::exact::Eigenvalues(plain);
+        ASSERT_EQ(got.size(), want.size()) << k;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_TRUE(sameBits(got[i].re, want[i].re)) << k << " " << got[i].re;
+            EXPECT_TRUE(sameBits(got[i].im, 0.0)) << k << " " << got[i].im;
+        }
+    }
+    const mpq_class tiny = tenTo(-300);
+    const auto values = kelvo::exact::Eigenvalues({{1, tiny, 0}, {-tiny, 1, 0}, {0, 0, 7}});
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_TRUE(sameBits(values[0].re, 1.0) && sameBits(values[1].re, 1.0));
+    EXPECT_TRUE(sameBits(values[0].im, -kelvo::exact::Nearest(tiny)));
+    EXPECT_TRUE(sameBits(values[1].im, kelvo::exact::Nearest(tiny)));
+    EXPECT_TRUE(sameBits(values[2].re, 7.0) && sameBits(values[2].im, 0.0));
+}
+
 // The parts that only an exact decision gets right: a real part exactly
 // halfway between two doubles (ties to even), an exact zero (+0, never -0),
 // and entries near the ends of the double range (scaled, in moments).

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -54,15 +55,20 @@ void endTheProgram()
     else if (way == "sigquit")
         std::raise(SIGQUIT);
     else if (way == "close-while-working") {
-        // Eigenvalues 1e-300 apart about 1, beside one of 7: their isolation
-        // runs for minutes inside a library, not to be waited for.
-        ViewFixture::setGrid(f->view()->controls().list1, {{"1", "1e-300", "0", "0", "0"},
-                                                           {"1e-300", "1", "1e-300", "0", "0"},
-                                                           {"0", "1e-300", "1", "1e-300", "0"},
-                                                           {"0", "0", "1e-300", "1", "1"},
-                                                           {"0", "0", "0", "1", "7"}});
-        f->view()->OnMoreCommand(MoreCommand::Eigenvalues, {});
+        // The 99th power of a 10 x 10 of 4,000-digit entries: seconds of
+        // work inside a library, not to be waited for.
+        Rows big(10);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                big[size_t(r)].push_back(QStringLiteral("%1.5e3999").arg(r * 10 + c + 1));
+        ViewFixture::setGrid(f->view()->controls().list1, big);
+        f->view()->OnMoreCommand(MoreCommand::Power, QStringLiteral("99"));
         QTimer::singleShot(200, f, [f] {
+            // Still working: its progress dialog is there until it ends.
+            if (!f->findChild<QProgressDialog*>("workProgress")) {
+                std::fprintf(stderr, "FAIL: the work had ended before the window closed\n");
+                std::exit(1);
+            }
             g_closed.start();
             f->close();
         });
