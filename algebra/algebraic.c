@@ -79,8 +79,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
     acb_poly_init(r);
     acb_init(c);
     acb_init(d);
-    while (hp < (1L << 22)) {
-        double largest = -1e300, closest = 1e300, spread;
+    while (hp < (1L << 17)) {
+        double largest = -1e300, closest = 1e300, farthest = -1e300, spread;
         slong e = 0;
         acb_poly_set_fmpz_poly(q, derivative, hp);
         acb_poly_derivative(dq, q, hp);
@@ -107,15 +107,19 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
                 acb_sub(d, mu + i, mu + j, 128);
                 if (log2_of(d) < closest)
                     closest = log2_of(d);
+                if (log2_of(d) > farthest)
+                    farthest = log2_of(d);
             }
         }
         for (i = 0; i < k; ++i)
             if (!acb_is_finite(mu + i))
                 largest = 1e300; // no roots found: as if not apart
-        if (largest < -1e299 || closest < largest - 20) {
+        if (largest < -1e299 || farthest < largest - 20) {
             hp *= 2; // the centre is not yet close enough to tell them apart
             continue;
         }
+        // Roots close together among them (a cluster inside the cluster)
+        // are taken apart about their own centre at a later round.
         spread = log2_of(c) - closest;
         if (spread < 0)
             spread = 0;
@@ -196,7 +200,7 @@ static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* 
             if (need > needed)
                 needed = need;
         }
-        if (needed > (1L << 24))
+        if (needed > (1L << 17))
             break; // past any precision worth trying
         prec = needed;
     }
