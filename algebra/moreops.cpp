@@ -71,12 +71,19 @@ void multiply(fmpz_mat_t c, const fmpz_mat_t a, const fmpz_mat_t b)
         fmpz_mat_mul(c, a, b);
         return;
     }
-    fmpz_mat_t a0, a1, c0, c1;
+    fmpz_mat_t a0, a1, c0, c1, lower;
     fmpz_mat_window_init(a0, a, 0, 0, rows / 2, inner);
     fmpz_mat_window_init(a1, a, rows / 2, 0, rows, inner);
     fmpz_mat_window_init(c0, c, 0, 0, rows / 2, cols);
     fmpz_mat_window_init(c1, c, rows / 2, 0, rows, cols);
-    kelvo::InHalves(2, [&](long k) { k == 0 ? fmpz_mat_mul(c0, a0, b) : fmpz_mat_mul(c1, a1, b); });
+    // The second thread's half goes into a matrix of its own, copied over
+    // here: the result's integers are this thread's, not ones in the memory
+    // pages of a thread that has ended.
+    fmpz_mat_init(lower, rows - rows / 2, cols);
+    kelvo::InHalves(2,
+                    [&](long k) { k == 0 ? fmpz_mat_mul(c0, a0, b) : fmpz_mat_mul(lower, a1, b); });
+    fmpz_mat_set(c1, lower);
+    fmpz_mat_clear(lower);
     fmpz_mat_window_clear(a0);
     fmpz_mat_window_clear(a1);
     fmpz_mat_window_clear(c0);
