@@ -1,7 +1,7 @@
 #include "algebraic.h"
 
 #include <acb_poly.h>
-#include <arb_fmpz_poly.h>
+#include <math.h>
 #include <qqbar.h>
 
 struct kelvo_roots
@@ -57,18 +57,69 @@ static double log2_of(const acb_t x)
     return l;
 }
 
+// Starting points for Durand-Kerner on the polynomial with coefficients
+// c[0..n]: for each edge of the upper convex hull of (j, log2 |c[j]|), as
+// many points as the edge is long on a circle of the radius it gives (the
+// roots' sizes). Roots of very different sizes, or two about 0 among roots
+// about 1, then converge at once instead of from the unit circle.
+static void start_points(acb_ptr z, acb_srcptr c, slong n)
+{
+    double* l = flint_malloc(sizeof(double) * (size_t)(n + 1));
+    slong* hull = flint_malloc(sizeof(slong) * (size_t)(n + 1));
+    slong h = 0, j, first = 0, edge = 0;
+    for (j = 0; j <= n; ++j)
+        l[j] = log2_of(c + j);
+    while (first < n && l[first] < -1e299)
+        ++first; // roots at 0: placed about the smallest circle below
+    for (j = first; j <= n; ++j) {
+        if (l[j] < -1e299)
+            continue;
+        // Pop while the last point lies on or below the new chord.
+        while (h >= 2 && (l[hull[h - 1]] - l[hull[h - 2]]) * (double)(j - hull[h - 2]) <=
+                             (l[j] - l[hull[h - 2]]) * (double)(hull[h - 1] - hull[h - 2]))
+            --h;
+        hull[h++] = j;
+    }
+    for (j = 0; j + 1 < h; ++j) {
+        const slong a = hull[j], b = hull[j + 1], m = b - a;
+        const double radius = (l[a] - l[b]) / (double)m;
+        const slong whole = (slong)floor(radius);
+        slong k;
+        for (k = 0; k < m; ++k) {
+            const double angle =
+                2 * 3.14159265358979323846 * ((double)k / (double)m + (double)edge / (double)n) +
+                0.4;
+            const double size = exp2(radius - (double)whole);
+            acb_set_d_d(z + a + k, size * cos(angle), size * sin(angle));
+            acb_mul_2exp_si(z + a + k, z + a + k, whole);
+        }
+        ++edge;
+    }
+    for (j = 0; j < first; ++j) { // well inside the smallest circle
+        const double angle = 2 * 3.14159265358979323846 * (double)j / (double)first + 1.1;
+        const slong smallest =
+            h >= 2 ? (slong)floor((l[hull[0]] - l[hull[1]]) / (double)(hull[1] - hull[0])) : 0;
+        acb_set_d_d(z + j, cos(angle), sin(angle));
+        acb_mul_2exp_si(z + j, z + j, smallest - 64);
+    }
+    flint_free(l);
+    flint_free(hull);
+}
+
 // The k roots of p about a cluster whose approximations are z[idx[...]]:
 // its centre c is the root of p^(k-1) there (within the square of the
 // cluster's width of the cluster's mean), taken to high precision by
 // Newton's method; the roots are those of p's Taylor polynomial of degree
-// k at c, scaled to about 1. Returns the precision the cluster needs for
-// its roots to be told apart, or 0 when that passes a bound.
+// k at c, scaled to about 1; clusters inside it are taken apart in turn.
+// Returns the precision the cluster needs for its roots to be told apart,
+// or 0 when that passes a bound.
 static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_poly_t p, slong prec)
 {
     fmpz_poly_t derivative;
     acb_poly_t q, dq, r;
     acb_ptr mu = _acb_vec_init(k);
     acb_t c, d;
+    double largest = -1e300;
     slong hp = 4 * prec, needed = 0, i, j;
     fmpz_poly_init(derivative);
     fmpz_poly_set(derivative, p);
@@ -80,7 +131,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
     acb_init(c);
     acb_init(d);
     while (hp < (1L << 17)) {
-        double largest = -1e300, closest = 1e300, farthest = -1e300, spread;
+        double closest = 1e300, farthest = -1e300, spread;
+        largest = -1e300;
         slong e = 0;
         acb_poly_set_fmpz_poly(q, derivative, hp);
         acb_poly_derivative(dq, q, hp);
@@ -98,7 +150,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
             e = (slong)((log2_of(r->coeffs) - log2_of(r->coeffs + k)) / k);
         for (i = 0; i <= k; ++i)
             acb_mul_2exp_si(r->coeffs + i, r->coeffs + i, e * i);
-        _acb_poly_find_roots(mu, r->coeffs, NULL, k + 1, 50 * k + 50, 128);
+        start_points(mu, r->coeffs, k);
+        _acb_poly_find_roots(mu, r->coeffs, mu, k + 1, 50 * k + 50, 128);
         for (i = 0; i < k; ++i) {
             acb_mul_2exp_si(mu + i, mu + i, e);
             if (log2_of(mu + i) > largest)
@@ -120,7 +173,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
         }
         // Roots close together among them (a cluster inside the cluster)
         // are taken apart about their own centre at a later round.
-        spread = log2_of(c) - closest;
+        // (About 0 the cluster's width is the scale: p's terms shrink with it.)
+        spread = (log2_of(c) > largest ? log2_of(c) : largest) - closest;
         if (spread < 0)
             spread = 0;
         if (spread > (double)(1L << 22))
@@ -132,11 +186,43 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
         hp = needed + 128;
         needed = 0;
     }
-    if (needed)
+    if (needed) {
+        slong* sub = flint_malloc(sizeof(slong) * (size_t)k);
+        slong* member = flint_malloc(sizeof(slong) * (size_t)k);
         for (i = 0; i < k; ++i) {
             acb_add(z + idx[i], c, mu + i, needed);
             acb_get_mid(z + idx[i], z + idx[i]);
         }
+        // A cluster inside this one (roots 20 bits closer together than
+        // the cluster's width) is taken apart about its own centre now:
+        // the next round would find the whole cluster again and undo it.
+        for (i = 0; i < k; ++i)
+            sub[i] = 0;
+        for (i = 0; i < k; ++i) {
+            slong m = 0, need;
+            if (sub[i])
+                continue;
+            member[m++] = idx[i];
+            for (j = i + 1; j < k; ++j) {
+                acb_sub(d, mu + i, mu + j, 128);
+                if (!sub[j] && log2_of(d) < largest - 20) {
+                    member[m++] = idx[j];
+                    sub[j] = 1;
+                }
+            }
+            if (m < 2)
+                continue;
+            need = resolve_cluster(z, member, m, p, needed);
+            if (!need) {
+                needed = 0;
+                break;
+            }
+            if (need > needed)
+                needed = need;
+        }
+        flint_free(member);
+        flint_free(sub);
+    }
     _acb_vec_clear(mu, k);
     acb_clear(c);
     acb_clear(d);
@@ -152,7 +238,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
 // validated at a doubling precision; roots that stay together are taken
 // apart about their cluster's centre first, for Durand-Kerner converges
 // slowly inside a cluster (three roots 1e-300 apart about 1 took minutes).
-// Returns 0 when asked to stop.
+// Like Arb's, it goes on until they validate; unlike it, it stops between
+// rounds when asked to (returning 0).
 static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* context)
 {
     const slong n = fmpz_poly_degree(p);
@@ -163,7 +250,8 @@ static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* 
     int done = 0;
     acb_poly_init(a);
     acb_poly_set_fmpz_poly(a, p, prec);
-    _acb_poly_find_roots(z, a->coeffs, NULL, n + 1, 4 * n + 20, prec);
+    start_points(z, a->coeffs, n);
+    _acb_poly_find_roots(z, a->coeffs, z, n + 1, 4 * n + 20, prec);
     while (!(stopped && stopped(context))) {
         slong needed = 2 * prec, clusters = 0;
         acb_poly_set_fmpz_poly(a, p, prec);
@@ -200,8 +288,6 @@ static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* 
             if (need > needed)
                 needed = need;
         }
-        if (needed > (1L << 17))
-            break; // past any precision worth trying
         prec = needed;
     }
     acb_poly_clear(a);
@@ -253,15 +339,12 @@ kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly, int (*stopped)(void*), void*
     if (fmpz_sgn(fmpz_poly_lead(minimal)) < 0)
         fmpz_poly_neg(minimal, minimal);
     z = _acb_vec_init(n);
-    if (isolate(z, minimal, stopped, context)) {
-        make_real_roots_real(z, n);
-    } else if (stopped && stopped(context)) {
+    if (!isolate(z, minimal, stopped, context)) {
         _acb_vec_clear(z, n);
         fmpz_poly_clear(minimal);
         return NULL;
-    } else { // given up: Arb's own isolation, however long it takes
-        arb_fmpz_poly_complex_roots(z, minimal, 0, QQBAR_DEFAULT_PREC);
     }
+    make_real_roots_real(z, n);
     r = flint_malloc(sizeof(kelvo_roots));
     r->n = n;
     r->v = _qqbar_vec_init(n);
@@ -292,12 +375,36 @@ int kelvo_root_is_real(const kelvo_roots* roots, long k)
     return qqbar_is_real(roots->v + k);
 }
 
+// Refined from the root's own enclosure: Calcium's qqbar_get_acb also asks
+// whether each part is exactly 0 or dyadic, which for a polynomial with
+// coefficients of thousands of digits took seconds; whether a part is
+// exactly some value is kelvo_root_part_is's question.
 void kelvo_root_part(arb_t out, const kelvo_roots* roots, long k, int imaginary, long prec)
 {
-    if (imaginary)
-        qqbar_get_arb_im(out, roots->v + k, prec);
-    else
-        qqbar_get_arb_re(out, roots->v + k, prec);
+    const qqbar_struct* x = roots->v + k;
+    acb_t e;
+    slong wp;
+    if (qqbar_degree(x) == 1 || (imaginary && qqbar_is_real(x))) {
+        if (imaginary)
+            qqbar_get_arb_im(out, x, prec);
+        else
+            qqbar_get_arb_re(out, x, prec);
+        return;
+    }
+    acb_init(e);
+    acb_set(e, QQBAR_ENCLOSURE(x));
+    for (wp = prec + 30;; wp *= 2) {
+        _qqbar_enclosure_raw(e, QQBAR_POLY(x), e, wp);
+        // A part of exactly 0 never gains relative accuracy: then as
+        // accurate as the whole number.
+        if (arb_rel_accuracy_bits(imaginary ? acb_imagref(e) : acb_realref(e)) > prec + 5 ||
+            acb_rel_accuracy_bits(e) > prec + 5 || wp > (1L << 26))
+            break;
+    }
+    if (qqbar_is_real(x))
+        arb_zero(acb_imagref(e));
+    arb_set_round(out, imaginary ? acb_imagref(e) : acb_realref(e), prec);
+    acb_clear(e);
 }
 
 int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t)

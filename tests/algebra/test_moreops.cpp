@@ -10,8 +10,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <flint/fmpq_poly.h>
+#include <map>
 #include <mpfr.h>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -103,6 +106,50 @@ mpq_class evaluate(const std::vector<mpq_class>& p, const mpq_class& x)
     for (const mpq_class& c : p)
         v = v * x + c;
     return v;
+}
+
+// How many distinct real roots p (highest coefficient first, squarefree)
+// has in (a, b]: Sturm's theorem, exactly.
+int rootsBetween(const std::vector<mpq_class>& p, const mpq_class& a, const mpq_class& b)
+{
+    std::vector<fmpq_poly_struct> chain(2);
+    fmpq_poly_init(&chain[0]);
+    fmpq_poly_init(&chain[1]);
+    fmpq_t c;
+    fmpq_init(c);
+    for (size_t i = 0; i < p.size(); ++i) {
+        fmpq_set_mpq(c, p[i].get_mpq_t());
+        fmpq_poly_set_coeff_fmpq(&chain[0], slong(p.size() - 1 - i), c);
+    }
+    fmpq_poly_derivative(&chain[1], &chain[0]);
+    while (!fmpq_poly_is_zero(&chain.back())) {
+        chain.emplace_back();
+        fmpq_poly_init(&chain.back());
+        fmpq_poly_rem(&chain.back(), &chain[chain.size() - 3], &chain[chain.size() - 2]);
+        fmpq_poly_neg(&chain.back(), &chain.back());
+    }
+    auto changes = [&](const mpq_class& x) {
+        fmpq_t at, v;
+        fmpq_init(at);
+        fmpq_init(v);
+        fmpq_set_mpq(at, x.get_mpq_t());
+        int count = 0, last = 0;
+        for (auto& f : chain) {
+            fmpq_poly_evaluate_fmpq(v, &f, at);
+            if (const int s = fmpq_sgn(v); s != 0) {
+                count += last != 0 && s != last;
+                last = s;
+            }
+        }
+        fmpq_clear(at);
+        fmpq_clear(v);
+        return count;
+    };
+    const int n = changes(a) - changes(b);
+    for (auto& f : chain)
+        fmpq_poly_clear(&f);
+    fmpq_clear(c);
+    return n;
 }
 
 class MoreOps : public ::testing::TestWithParam<int>
@@ -425,9 +472,29 @@ TEST(Eigenvalues, ClustersAwayFromTheMean)
     EXPECT_TRUE(sameBits(values[2].re, 7.0) && sameBits(values[2].im, 0.0));
 }
 
+// A matrix written "d1e-300 0 ... ; ..." (whole numbers times powers of ten).
+Matrix cells(const std::string& text)
+{
+    Matrix m(1);
+    std::istringstream in(text);
+    std::string token;
+    while (in >> token) {
+        if (token == ";") {
+            m.emplace_back();
+            continue;
+        }
+        const size_t e = token.find('e');
+        const mpq_class whole(token.substr(0, e));
+        m.back().push_back(e == std::string::npos ? whole
+                                                  : whole * tenTo(std::stoi(token.substr(e + 1))));
+    }
+    return m;
+}
+
 // The parts that only an exact decision gets right: a real part exactly
 // halfway between two doubles (ties to even), an exact zero (+0, never -0),
-// and entries near the ends of the double range (scaled, in moments).
+// and entries near the ends of the double range (scaled, in moments), in
+// clusters and clusters inside them.
 TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
 {
     // (λ − a)^4 + 4(λ − a)^2 + 2 with a = 3 + 2^-52: every root has real part
@@ -457,7 +524,7 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     EXPECT_TRUE(sameBits(values[1].im, kelvo::exact::Nearest(tiny)));
     // The same matrix at 1e-300, 1e300 and 1e-320, one whose entries span
     // 600 orders and a 10 x 10 of 17-digit entries anywhere in the doubles'
-    // range: each real eigenvalue brackets a root of its factor between the
+    // range: each real eigenvalue stands for the roots of its factor between the
     // halfway points to its neighbours.
     const Matrix b = {{1, 2, 0}, {3, 1, 1}, {0, 1, 5}};
     Matrix mixed = b; // 1e300 beside 1 beside 1e-300: neither scaled nor centred
@@ -468,23 +535,49 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     for (auto& row : wide)
         for (mpq_class& x : row)
             x = mpq_class(long(rng() % 99999999999999999ULL)) * tenTo(int(rng() % 617) - 324);
+    // Diagonals of 0, 1 and 2 with a few entries of 1e-300 about them:
+    // clusters inside a cluster about 1 (the first took minutes), two roots
+    // about 0 beside roots about 1 and 2; then entries of ±1e±300 and ±1.
+    const Matrix nested = cells("0 0 0 0 0 0 0 ; 0 0 1e-300 0 0 4e-300 4e-300 ; "
+                                "0 7e-300 1 0 7e-300 9e-300 0 ; 3e-300 0 0 1 0 0 6e-300 ; "
+                                "0 0 0 8e-300 2 0 1e-300 ; 1e-300 0 0 0 5e-300 1 0 ; "
+                                "0 5e-300 0 8e-300 0 0 1");
+    const Matrix aboutZero = cells("2 0 0 0 0 0 0 6e-300 ; 0 0 0 0 0 0 6e-300 0 ; "
+                                   "0 2e-300 1 0 0 0 0 0 ; 0 0 6e-300 2 3e-300 0 5e-300 0 ; "
+                                   "5e-300 0 1e-300 8e-300 0 4e-300 0 0 ; 0 0 0 0 0 0 0 0 ; "
+                                   "0 0 0 0 7e-300 0 1 0 ; 0 0 0 0 2e-300 6e-300 2e-300 2");
+    const Matrix extremes = cells("-1e-300 -1e-300 1e-300 -1 1 -1e-300 ; 0 -1e300 1 1e-300 -1 1 ; "
+                                  "1e300 -1e300 -1e300 1e300 1e-300 1 ; -1e-300 1 0 -1e300 0 1 ; "
+                                  "0 1e300 1e300 1 1e300 -1e-300 ; -1 -1 1e-300 -1e-300 0 -1");
     const std::vector<Matrix> cases{kelvo::exact::Scaled(tenTo(-300), b),
                                     kelvo::exact::Scaled(tenTo(300), b),
-                                    kelvo::exact::Scaled(tenTo(-320), b), mixed, wide};
+                                    kelvo::exact::Scaled(tenTo(-320), b),
+                                    mixed,
+                                    wide,
+                                    nested,
+                                    aboutZero,
+                                    extremes};
     for (size_t e = 0; e < cases.size(); ++e) {
         const Matrix& m = cases[e];
         const kelvo::exact::Spectrum s = kelvo::exact::Eigen(m);
         ASSERT_EQ(s.values.size(), m.size()) << e;
-        for (const kelvo::exact::Eigenvalue& v : s.values) {
-            if (v.im != 0 || v.exact)
-                continue; // the real ones are checked
-            ASSERT_NE(v.re, 0) << e;
-            const std::vector<mpq_class>& f = s.factors[v.factor].coefficients;
-            const mpq_class below =
-                (mpq_class(v.re) + mpq_class(std::nextafter(v.re, -INFINITY))) / 2;
-            const mpq_class above =
-                (mpq_class(v.re) + mpq_class(std::nextafter(v.re, INFINITY))) / 2;
-            EXPECT_LT(sgn(evaluate(f, below)) * sgn(evaluate(f, above)), 0) << e << " " << v.re;
+        // Each real double stands for as many roots of its factor as lie
+        // closer to it than to its neighbours (-0 and +0: below and above 0).
+        std::map<std::pair<size_t, uint64_t>, int> shown;
+        for (const kelvo::exact::Eigenvalue& v : s.values)
+            if (v.im == 0 && !v.exact)
+                ++shown[{v.factor, std::bit_cast<uint64_t>(v.re)}];
+        const mpq_class least(1, mpz_class(1) << 1075);
+        for (const auto& [key, count] : shown) {
+            const double d = std::bit_cast<double>(key.second);
+            const mpq_class lo = d == 0
+                                     ? (std::signbit(d) ? mpq_class(-least) : mpq_class(0))
+                                     : (mpq_class(d) + mpq_class(std::nextafter(d, -INFINITY))) / 2;
+            const mpq_class hi = d == 0
+                                     ? (std::signbit(d) ? mpq_class(0) : least)
+                                     : (mpq_class(d) + mpq_class(std::nextafter(d, INFINITY))) / 2;
+            EXPECT_EQ(rootsBetween(s.factors[key.first].coefficients, lo, hi), count)
+                << e << " " << d;
         }
     }
 }
