@@ -1,6 +1,7 @@
 #include "algebraic.h"
 
 #include <acb_poly.h>
+#include <flint/fmpq_poly.h>
 #include <math.h>
 #include <qqbar.h>
 
@@ -375,44 +376,128 @@ int kelvo_root_is_real(const kelvo_roots* roots, long k)
     return qqbar_is_real(roots->v + k);
 }
 
-// Refined from the root's own enclosure: Calcium's qqbar_get_acb also asks
-// whether each part is exactly 0 or dyadic, which for a polynomial with
-// coefficients of thousands of digits took seconds; whether a part is
-// exactly some value is kelvo_root_part_is's question.
-void kelvo_root_part(arb_t out, const kelvo_roots* roots, long k, int imaginary, long prec)
+// The enclosures of all roots refined together (Durand-Kerner from their
+// midpoints, then validation) until root k's is accurate to prec bits, at
+// most four doublings of precision per call. Calcium's own refinement falls
+// back on Arb's isolation of all roots, which cannot be stopped and took
+// seconds for a polynomial with coefficients of thousands of digits. A new
+// ball replaces an old one only when it is the one new ball to meet it:
+// the validated balls hold one root each, so it holds the old one's.
+static void refine(kelvo_roots* r, slong k, slong prec)
+{
+    const slong n = r->n;
+    acb_poly_t a;
+    acb_ptr t;
+    slong wp, i, j, tries;
+    if (n == 1 || acb_rel_accuracy_bits(QQBAR_ENCLOSURE(r->v + k)) >= prec)
+        return;
+    acb_poly_init(a);
+    t = _acb_vec_init(n);
+    for (wp = 2 * prec + 32, tries = 0; tries < 4; wp *= 2, ++tries) {
+        acb_poly_set_fmpz_poly(a, QQBAR_POLY(r->v), wp);
+        for (i = 0; i < n; ++i)
+            acb_get_mid(t + i, QQBAR_ENCLOSURE(r->v + i));
+        _acb_poly_find_roots(t, a->coeffs, t, n + 1, n + 10, wp);
+        if (_acb_poly_validate_roots(t, a->coeffs, n + 1, wp) < n)
+            continue;
+        for (i = 0; i < n; ++i) {
+            acb_ptr old = QQBAR_ENCLOSURE(r->v + i);
+            slong met = -1;
+            for (j = 0; j < n; ++j)
+                if (acb_overlaps(old, t + j))
+                    met = met == -1 ? j : -2;
+            if (met < 0 || acb_rel_accuracy_bits(t + met) <= acb_rel_accuracy_bits(old))
+                continue;
+            if (qqbar_is_real(r->v + i)) { // the real root lies in its real part
+                arb_set(acb_realref(old), acb_realref(t + met));
+                arb_zero(acb_imagref(old));
+            } else {
+                acb_set(old, t + met);
+            }
+        }
+        if (acb_rel_accuracy_bits(QQBAR_ENCLOSURE(r->v + k)) >= prec)
+            break;
+    }
+    _acb_vec_clear(t, n);
+    acb_poly_clear(a);
+}
+
+void kelvo_root_part(arb_t out, kelvo_roots* roots, long k, int imaginary, long prec)
 {
     const qqbar_struct* x = roots->v + k;
-    acb_t e;
-    slong wp;
-    if (qqbar_degree(x) == 1 || (imaginary && qqbar_is_real(x))) {
+    if (qqbar_degree(x) == 1) {
         if (imaginary)
-            qqbar_get_arb_im(out, x, prec);
+            arb_zero(out);
         else
             qqbar_get_arb_re(out, x, prec);
         return;
     }
-    acb_init(e);
-    acb_set(e, QQBAR_ENCLOSURE(x));
-    for (wp = prec + 30;; wp *= 2) {
-        _qqbar_enclosure_raw(e, QQBAR_POLY(x), e, wp);
-        // A part of exactly 0 never gains relative accuracy: then as
-        // accurate as the whole number.
-        if (arb_rel_accuracy_bits(imaginary ? acb_imagref(e) : acb_realref(e)) > prec + 5 ||
-            acb_rel_accuracy_bits(e) > prec + 5 || wp > (1L << 26))
-            break;
+    // A part of exactly 0, or one far below the other, never gains relative
+    // accuracy: the caller asks again with more bits.
+    refine(roots, k, prec + 32);
+    arb_set_round(
+        out, imaginary ? acb_imagref(QQBAR_ENCLOSURE(x)) : acb_realref(QQBAR_ENCLOSURE(x)), prec);
+}
+
+// Whether some root of p may have real part t (imaginary != 0: imaginary
+// part t). If one has, x = t + iy (x = y + ti) with y real makes both the
+// real and the imaginary part of p(x), polynomials in y, vanish: their gcd
+// is not constant. A quick no for the many candidates that are not, before
+// Calcium's exact test (which builds the part's own polynomial, seconds for
+// coefficients of thousands of digits).
+static int some_root_may_have_part(const fmpz_poly_t p, int imaginary, const fmpq_t t)
+{
+    fmpq_poly_t re, im, a, b;
+    fmpq_t c, d;
+    slong j;
+    int may;
+    fmpq_poly_init(re);
+    fmpq_poly_init(im);
+    fmpq_poly_init(a);
+    fmpq_poly_init(b);
+    fmpq_init(c);
+    fmpq_init(d);
+    for (j = fmpz_poly_degree(p); j >= 0; --j) { // Horner: (re + i im) x + p_j
+        fmpq_poly_shift_left(a, re, 1);
+        fmpq_poly_shift_left(b, im, 1);
+        fmpq_poly_scalar_mul_fmpq(re, re, t);
+        fmpq_poly_scalar_mul_fmpq(im, im, t);
+        if (imaginary) { // x = y + ti: (y re - t im) + i(y im + t re)
+            fmpq_poly_sub(a, a, im);
+            fmpq_poly_add(b, b, re);
+            fmpq_poly_swap(re, a);
+            fmpq_poly_swap(im, b);
+        } else { // x = t + iy: (t re - y im) + i(t im + y re)
+            fmpq_poly_sub(re, re, b);
+            fmpq_poly_add(im, im, a);
+        }
+        fmpz_poly_get_coeff_fmpz(fmpq_numref(c), p, j);
+        fmpz_one(fmpq_denref(c));
+        fmpq_poly_get_coeff_fmpq(d, re, 0);
+        fmpq_add(d, d, c);
+        fmpq_poly_set_coeff_fmpq(re, 0, d);
     }
-    if (qqbar_is_real(x))
-        arb_zero(acb_imagref(e));
-    arb_set_round(out, imaginary ? acb_imagref(e) : acb_realref(e), prec);
-    acb_clear(e);
+    fmpq_poly_gcd(a, re, im);
+    may = fmpq_poly_degree(a) >= 1;
+    fmpq_clear(c);
+    fmpq_clear(d);
+    fmpq_poly_clear(re);
+    fmpq_poly_clear(im);
+    fmpq_poly_clear(a);
+    fmpq_poly_clear(b);
+    return may;
 }
 
 int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t)
 {
     const qqbar_struct* x = roots->v + k;
     int same;
+    if (imaginary && fmpq_is_zero(t))
+        return qqbar_is_real(x);
+    if (qqbar_degree(x) > 1 && !some_root_may_have_part(QQBAR_POLY(x), imaginary, t))
+        return 0;
     if (fmpq_is_zero(t))
-        return imaginary ? qqbar_is_real(x) : qqbar_sgn_re(x) == 0;
+        return qqbar_sgn_re(x) == 0;
     qqbar_t part;
     qqbar_init(part);
     if (imaginary) {

@@ -21,8 +21,8 @@ long kelvo_roots_count(const kelvo_roots* roots);
 // Whether root k is real (its imaginary part exactly 0).
 int kelvo_root_is_real(const kelvo_roots* roots, long k);
 // An enclosure of the real (imaginary != 0: imaginary) part of root k,
-// accurate to about prec bits.
-void kelvo_root_part(arb_t out, const kelvo_roots* roots, long k, int imaginary, long prec);
+// accurate to about prec bits of root k (refining the roots' enclosures).
+void kelvo_root_part(arb_t out, kelvo_roots* roots, long k, int imaginary, long prec);
 // Whether that part is exactly t.
 int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t);
 

@@ -506,6 +506,13 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
         EXPECT_TRUE(sameBits(v.re, 3.0)) << v.re;
         EXPECT_NE(v.im, 0);
     }
+    // (λ − 1)^2 + h^2 with h = 1 + 2^-53: imaginary parts ±h, halfway
+    // between 1 and 1 + 2^-52 (ties to even: ±1).
+    const mpq_class halfway = 1 + mpq_class(1, mpz_class(1) << 53);
+    const auto pair = kelvo::exact::Eigenvalues(companion({1, -2, 1 + halfway * halfway}));
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_TRUE(sameBits(pair[0].re, 1.0) && sameBits(pair[1].re, 1.0));
+    EXPECT_TRUE(sameBits(pair[0].im, -1.0) && sameBits(pair[1].im, 1.0)) << pair[1].im;
     // λ^4 + λ^2 − 1: two real roots and two purely imaginary ones, whose
     // real part is +0.
     int imaginary = 0;
