@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -465,6 +466,20 @@ void MoreCommand10x10(benchmark::State& state)
 // What users and hostile files bring: magnitudes of 1e±300, 17-digit
 // decimals to the power -99, 800-digit cells. Click to result (the page
 // included) and the window's longest hold, as ratios to the inverse's click.
+// A grid written "a b ; c d".
+kelvo::TextGrid rows(const std::string& text)
+{
+    kelvo::TextGrid g(1);
+    std::istringstream in(text);
+    for (std::string cell; in >> cell;) {
+        if (cell == ";")
+            g.emplace_back();
+        else
+            g.back().push_back(cell);
+    }
+    return g;
+}
+
 void HostileCommand(benchmark::State& state)
 {
     std::mt19937_64 rng(static_cast<uint64_t>(state.range(0)) + 1);
@@ -526,6 +541,18 @@ void HostileCommand(benchmark::State& state)
              {"0", "1e-300", "1", "1e-300", "0"},
              {"0", "0", "1e-300", "1", "1"},
              {"0", "0", "0", "1", "7"}};
+        break;
+    case 9: // took minutes: Arb's own isolation, which could not be stopped
+        state.SetLabel("特征值, clusters inside a cluster about 1 (1e-300 entries)");
+        a = rows("0 0 0 0 0 0 0 ; 0 0 1e-300 0 0 4e-300 4e-300 ; 0 7e-300 1 0 7e-300 9e-300 0 ; "
+                 "3e-300 0 0 1 0 0 6e-300 ; 0 0 0 8e-300 2 0 1e-300 ; "
+                 "1e-300 0 0 0 5e-300 1 0 ; 0 5e-300 0 8e-300 0 0 1");
+        break;
+    case 10: // 4.6 s: Calcium's checks of a part's exactness
+        state.SetLabel("特征值, ±1e±300 and ±1 with a complex pair");
+        a = rows("-1e-300 -1e-300 1e-300 -1 1 -1e-300 ; 0 -1e300 1 1e-300 -1 1 ; "
+                 "1e300 -1e300 -1e300 1e300 1e-300 1 ; -1e-300 1 0 -1e300 0 1 ; "
+                 "0 1e300 1e300 1 1e300 -1e-300 ; -1 -1 1e-300 -1e-300 0 -1");
         break;
     default: {
         state.SetLabel("解方程组, 800-digit cells");
@@ -708,7 +735,7 @@ BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)
 BENCHMARK(MoreCommand10x10)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(HostileCommand)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HostileCommand)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ResultBesideALargeHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Paste100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PasteOneLine)
