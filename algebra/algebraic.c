@@ -151,14 +151,17 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
             e = (slong)((log2_of(r->coeffs) - log2_of(r->coeffs + k)) / k);
         for (i = 0; i <= k; ++i)
             acb_mul_2exp_si(r->coeffs + i, r->coeffs + i, e * i);
+        // Roots m-fold close together come out about 2^(-prec/m) apart:
+        // 64 bits for each root keeps a cluster inside this one apparent.
         start_points(mu, r->coeffs, k);
-        _acb_poly_find_roots(mu, r->coeffs, mu, k + 1, 50 * k + 50, 128);
+        _acb_poly_find_roots(mu, r->coeffs, mu, k + 1, 50 * k + 50,
+                             FLINT_MIN(hp, FLINT_MAX(128, 64 * k)));
         for (i = 0; i < k; ++i) {
             acb_mul_2exp_si(mu + i, mu + i, e);
             if (log2_of(mu + i) > largest)
                 largest = log2_of(mu + i);
             for (j = 0; j < i; ++j) {
-                acb_sub(d, mu + i, mu + j, 128);
+                acb_sub(d, mu + i, mu + j, hp);
                 if (log2_of(d) < closest)
                     closest = log2_of(d);
                 if (log2_of(d) > farthest)
@@ -194,9 +197,10 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
             acb_add(z + idx[i], c, mu + i, needed);
             acb_get_mid(z + idx[i], z + idx[i]);
         }
-        // A cluster inside this one (roots 20 bits closer together than
-        // the cluster's width) is taken apart about its own centre now:
-        // the next round would find the whole cluster again and undo it.
+        // A cluster inside this one (roots 8 bits closer together than the
+        // cluster's width: inside a cluster of m roots Durand-Kerner gets
+        // slowly to about 2^(-prec/m) of them) is taken apart about its own
+        // centre now: the next round would find the whole cluster again.
         for (i = 0; i < k; ++i)
             sub[i] = 0;
         for (i = 0; i < k; ++i) {
@@ -205,8 +209,8 @@ static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_po
                 continue;
             member[m++] = idx[i];
             for (j = i + 1; j < k; ++j) {
-                acb_sub(d, mu + i, mu + j, 128);
-                if (!sub[j] && log2_of(d) < largest - 20) {
+                acb_sub(d, mu + i, mu + j, hp);
+                if (!sub[j] && log2_of(d) < largest - 8) {
                     member[m++] = idx[j];
                     sub[j] = 1;
                 }

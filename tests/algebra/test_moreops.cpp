@@ -556,6 +556,18 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     const Matrix extremes = cells("-1e-300 -1e-300 1e-300 -1 1 -1e-300 ; 0 -1e300 1 1e-300 -1 1 ; "
                                   "1e300 -1e300 -1e300 1e300 1e-300 1 ; -1e-300 1 0 -1e300 0 1 ; "
                                   "0 1e300 1e300 1 1e300 -1e-300 ; -1 -1 1e-300 -1e-300 0 -1");
+    // Five roots within 1e-30 of each other (a near five-fold root) beside
+    // a sixth 2e-12 away, about 2: Durand-Kerner never got them apart.
+    const Matrix fiveFold = cells(
+        "2 -2e-198 0 6e-298 -2e-132 7e-77 0 9e-201 9e-162 5e-70 ; "
+        "0 2 0 5e-127 -7e-181 4e-86 -6e-89 0 3e-198 0 ; "
+        "9e-145 -1e-84 2 1e-261 0 -4e-218 6e-89 0 -4e-255 0 ; "
+        "0 0 -3e-11 0 0 -8e-150 -1e-157 4e-90 -3e-107 0 ; "
+        "0 -8e-22 -8e-251 -8e-13 2 0 -2e-272 0 -7e-189 -7e-268 ; "
+        "0 0 0 0 0 2 0 0 -5e-282 6e-133 ; 4e-83 -8e-117 -9e-16 0 6e-156 0 1 6e-102 -3e-70 -4e-170 "
+        "; "
+        "-6e-208 -1e-138 0 0 0 0 0 0 0 0 ; -1e-117 0 7e-56 1e-156 0 -5e-18 -7e-12 -2e-127 4 7e-1 ; "
+        "0 8e-187 0 5e-24 0 5e-191 -7e-223 0 6e-12 2");
     const std::vector<Matrix> cases{kelvo::exact::Scaled(tenTo(-300), b),
                                     kelvo::exact::Scaled(tenTo(300), b),
                                     kelvo::exact::Scaled(tenTo(-320), b),
@@ -563,7 +575,8 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
                                     wide,
                                     nested,
                                     aboutZero,
-                                    extremes};
+                                    extremes,
+                                    fiveFold};
     for (size_t e = 0; e < cases.size(); ++e) {
         const Matrix& m = cases[e];
         const kelvo::exact::Spectrum s = kelvo::exact::Eigen(m);
