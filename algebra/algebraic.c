@@ -1,6 +1,7 @@
 #include "algebraic.h"
 
 #include <acb_poly.h>
+#include <fexpr.h>
 #include <flint/fmpq_poly.h>
 #include <math.h>
 #include <qqbar.h>
@@ -492,9 +493,9 @@ static int some_root_may_have_part(const fmpz_poly_t p, int imaginary, const fmp
     return may;
 }
 
-int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t)
+// Whether the real (imaginary) part of x is exactly t.
+static int part_is(const qqbar_struct* x, int imaginary, const fmpq_t t)
 {
-    const qqbar_struct* x = roots->v + k;
     int same;
     if (imaginary && fmpq_is_zero(t))
         return qqbar_is_real(x);
@@ -534,4 +535,54 @@ int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fm
     }
     qqbar_clear(part);
     return same;
+}
+
+int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t)
+{
+    return part_is(roots->v + k, imaginary, t);
+}
+
+void kelvo_root_enclosure(acb_t out, kelvo_roots* roots, long k, long prec)
+{
+    const qqbar_struct* x = roots->v + k;
+    if (qqbar_degree(x) == 1) {
+        qqbar_get_acb(out, x, prec);
+        return;
+    }
+    refine(roots, k, prec + 32);
+    acb_set(out, QQBAR_ENCLOSURE(x));
+}
+
+int kelvo_value_part_is(const kelvo_roots* roots, long k, const fmpq_poly_t g, int imaginary,
+                        const fmpq_t t)
+{
+    qqbar_t y;
+    int same;
+    qqbar_init(y);
+    qqbar_evaluate_fmpq_poly(y, g, roots->v + k);
+    same = part_is(y, imaginary, t);
+    qqbar_clear(y);
+    return same;
+}
+
+char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g)
+{
+    qqbar_t y;
+    fexpr_t e;
+    char* latex;
+    qqbar_init(y);
+    fexpr_init(e);
+    qqbar_evaluate_fmpq_poly(y, g, roots->v + k);
+    // Radicals where the minimal polynomial has degree 4 at most and they
+    // exist; else the root of it nearest a decimal approximation.
+    if (qqbar_degree(y) > 4 ||
+        !qqbar_get_fexpr_formula(e, y,
+                                 QQBAR_FORMULA_GAUSSIANS | QQBAR_FORMULA_QUADRATICS |
+                                     QQBAR_FORMULA_CUBICS | QQBAR_FORMULA_QUARTICS |
+                                     QQBAR_FORMULA_DEPRESSION | QQBAR_FORMULA_DEFLATION))
+        qqbar_get_fexpr_root_nearest(e, y);
+    latex = fexpr_get_str_latex(e, 0);
+    fexpr_clear(e);
+    qqbar_clear(y);
+    return latex;
 }

@@ -5,6 +5,7 @@
 
 #include <acb.h>
 #include <flint/fmpq.h>
+#include <flint/fmpq_poly.h>
 #include <flint/fmpz_poly.h>
 
 #ifdef __cplusplus
@@ -25,6 +26,15 @@ int kelvo_root_is_real(const kelvo_roots* roots, long k);
 void kelvo_root_part(arb_t out, kelvo_roots* roots, long k, int imaginary, long prec);
 // Whether that part is exactly t.
 int kelvo_root_part_is(const kelvo_roots* roots, long k, int imaginary, const fmpq_t t);
+// An enclosure of root k accurate to about prec bits (refining the roots').
+void kelvo_root_enclosure(acb_t out, kelvo_roots* roots, long k, long prec);
+// Whether the real (imaginary) part of g(root k) is exactly t.
+int kelvo_value_part_is(const kelvo_roots* roots, long k, const fmpq_poly_t g, int imaginary,
+                        const fmpq_t t);
+// g(root k) written in LaTeX: in radicals where it has them and its minimal
+// polynomial has degree 4 at most, else as the root of that polynomial
+// nearest a decimal. Freed with flint_free.
+char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g);
 
 #ifdef __cplusplus
 }

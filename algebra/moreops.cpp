@@ -3,8 +3,10 @@
 #include "algebraic.h"
 #include "flintmatrix.h"
 #include "helperthread.h"
+#include "stepformat.h"
 
 #include <acb.h>
+#include <acb_poly.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace kelvo::exact {
 
@@ -227,10 +230,61 @@ bool partIs(const Roots& roots, long k, bool imaginary, const mpq_class& t)
     return same;
 }
 
+// The nearest double to a real number known by enclosures at any precision
+// (enclose(out, prec)) and by an exact test of whether it equals a rational
+// (is): refined until an enclosure decides it, or decided exactly where the
+// enclosures keep straddling a rational value that it turns out to be.
+template <class Enclose, class Is>
+double nearestOf(const Enclose& enclose, const Is& is, const StopToken* stop)
+{
+    std::vector<mpq_class> tried;
+    Ball part;
+    for (long prec = 64;; prec = prec < (1L << 24) ? 2 * prec : prec) {
+        if (stop && stop->requested())
+            throw Stopped{};
+        enclose(part.x, prec);
+        const Reading r = read(part.x);
+        if (r.value)
+            return *r.value;
+        std::optional<mpq_class> exact;
+        if (r.candidate && std::find(tried.begin(), tried.end(), *r.candidate) == tried.end()) {
+            tried.push_back(*r.candidate);
+            if (is(*r.candidate))
+                exact = *r.candidate;
+        } else if (!r.candidate && arb_is_exact(part.x)) { // an exact dyadic value
+            exact = toMpqArb(part.x);
+        }
+        if (exact)
+            return Nearest(*exact);
+    }
+}
+
+// The real or imaginary part of shift + x 10^-e for root x (the shift counts
+// for the real part only) as an enclosure at prec bits.
+void partOf(arb_t out, const Roots& roots, long k, bool imaginary, const mpq_class& shift, long e,
+            long prec)
+{
+    Ball ten, start;
+    kelvo_root_part(out, roots.r, k, imaginary, prec);
+    if (e != 0) {
+        arb_ui_pow_ui(ten.x, 10, static_cast<unsigned long>(e < 0 ? -e : e), prec + 64);
+        if (e > 0)
+            arb_div(out, out, ten.x, prec + 64);
+        else
+            arb_mul(out, out, ten.x, prec + 64);
+    }
+    if (!imaginary && shift != 0) {
+        fmpq_t q;
+        fmpq_init(q);
+        fmpq_set_mpq(q, shift.get_mpq_t());
+        arb_set_fmpq(start.x, q, prec + 64);
+        arb_add(out, out, start.x, prec + 64);
+        fmpq_clear(q);
+    }
+}
+
 // The nearest double to the real or imaginary part of shift + x 10^-e, for
-// root x (the shift counts for the real part only): refined from Calcium's
-// enclosures until they decide it, or decided exactly where the enclosure
-// keeps straddling a rational value that the part turns out to be.
+// root x.
 double nearestPart(const Roots& roots, long k, bool imaginary, const mpq_class& shift, long e,
                    const StopToken* stop)
 {
@@ -238,46 +292,10 @@ double nearestPart(const Roots& roots, long k, bool imaginary, const mpq_class& 
         return 0.0;
     const mpq_class offset = imaginary ? mpq_class(0) : shift;
     const mpq_class scale = powerOfTen(e);
-    std::vector<mpq_class> tried;
-    Ball part, ten, start;
-    fmpq_t q;
-    fmpq_init(q);
-    fmpq_set_mpq(q, offset.get_mpq_t());
-    for (long prec = 64;; prec = prec < (1L << 24) ? 2 * prec : prec) {
-        if (stop && stop->requested()) {
-            fmpq_clear(q);
-            throw Stopped{};
-        }
-        kelvo_root_part(part.x, roots.r, k, imaginary, prec);
-        if (e != 0) {
-            arb_ui_pow_ui(ten.x, 10, static_cast<unsigned long>(e < 0 ? -e : e), prec + 64);
-            if (e > 0)
-                arb_div(part.x, part.x, ten.x, prec + 64);
-            else
-                arb_mul(part.x, part.x, ten.x, prec + 64);
-        }
-        if (offset != 0) {
-            arb_set_fmpq(start.x, q, prec + 64);
-            arb_add(part.x, part.x, start.x, prec + 64);
-        }
-        const Reading r = read(part.x);
-        if (r.value) {
-            fmpq_clear(q);
-            return *r.value;
-        }
-        std::optional<mpq_class> exact;
-        if (r.candidate && std::find(tried.begin(), tried.end(), *r.candidate) == tried.end()) {
-            tried.push_back(*r.candidate);
-            if (partIs(roots, k, imaginary, (*r.candidate - offset) * scale))
-                exact = *r.candidate;
-        } else if (!r.candidate && arb_is_exact(part.x)) { // an exact dyadic value
-            exact = toMpqArb(part.x);
-        }
-        if (exact) {
-            fmpq_clear(q);
-            return Nearest(*exact);
-        }
-    }
+    return nearestOf(
+        [&](arb_t out, long prec) { partOf(out, roots, k, imaginary, shift, e, prec); },
+        [&](const mpq_class& t) { return partIs(roots, k, imaginary, (t - offset) * scale); },
+        stop);
 }
 
 // About log10 |q| (q not 0).
@@ -560,8 +578,22 @@ std::vector<mpq_class> substitute(const std::vector<mpq_class>& f, const mpq_cla
     return out;
 }
 
-Spectrum Eigen(const Matrix& a, const StopToken* stop)
+namespace {
+
+// The spectrum with what it was worked out from: λ = shift + x 10^-e, the
+// factors in x and each one's roots (none for a rational root).
+struct Analysis
 {
+    Spectrum spectrum;
+    mpq_class shift;
+    long e = 0;
+    std::vector<Factor> scaled;
+    std::vector<std::unique_ptr<Roots>> roots;
+};
+
+Analysis analyse(const Matrix& a, const StopToken* stop)
+{
+    Analysis out;
     // λ = s + μ 10^-e: scaled, and centred on the mean eigenvalue (the
     // trace over n) where the eigenvalues cluster about it, the roots μ are
     // isolated on a polynomial of ordinary size; a cluster far from 0
@@ -589,7 +621,7 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
         power *= up;
     }
     const std::vector<Factor> scaled = Factorise(p);
-    Spectrum s;
+    Spectrum& s = out.spectrum;
     for (size_t f = 0; f < scaled.size(); ++f) {
         if (stop)
             stop->check();
@@ -613,7 +645,9 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
                 fmpz_set_mpz(coefficient.z, v.get_num_mpz_t());
                 fmpz_poly_set_coeff_fmpz(z.p, k, coefficient.z);
             }
-            const Roots r(z.p, stop);
+            out.roots.resize(f + 1);
+            out.roots[f] = std::make_unique<Roots>(z.p, stop);
+            const Roots& r = *out.roots[f];
             for (long k = 0; k < degree; ++k)
                 roots.push_back({nearestPart(r, k, false, shift, e, stop),
                                  nearestPart(r, k, true, shift, e, stop), f, size_t(k),
@@ -625,7 +659,251 @@ Spectrum Eigen(const Matrix& a, const StopToken* stop)
     std::sort(s.values.begin(), s.values.end(), [](const Eigenvalue& x, const Eigenvalue& y) {
         return x.re != y.re ? x.re < y.re : x.im < y.im;
     });
-    return s;
+    out.roots.resize(scaled.size());
+    out.shift = shift;
+    out.e = e;
+    out.scaled = scaled;
+    return out;
+}
+
+} // namespace
+
+Spectrum Eigen(const Matrix& a, const StopToken* stop)
+{
+    return analyse(a, stop).spectrum;
+}
+
+namespace {
+
+// A polynomial over the rationals with its lifetime, copyable.
+struct QPoly
+{
+    QPoly() { fmpq_poly_init(p); }
+    QPoly(const QPoly& o)
+    {
+        fmpq_poly_init(p);
+        fmpq_poly_set(p, o.p);
+    }
+    QPoly& operator=(const QPoly& o)
+    {
+        fmpq_poly_set(p, o.p);
+        return *this;
+    }
+    ~QPoly() { fmpq_poly_clear(p); }
+    fmpq_poly_t p;
+};
+
+QPoly fromCoefficients(const std::vector<mpq_class>& c) // highest power first
+{
+    QPoly out;
+    for (size_t i = 0; i < c.size(); ++i)
+        fmpq_poly_set_coeff_mpq(out.p, slong(c.size() - 1 - i), c[i].get_mpq_t());
+    return out;
+}
+
+std::vector<mpq_class> toCoefficients(const QPoly& q) // highest power first
+{
+    std::vector<mpq_class> out(size_t(std::max<slong>(fmpq_poly_length(q.p), 1)));
+    for (size_t i = 0; i < out.size(); ++i)
+        fmpq_poly_get_coeff_mpq(out[out.size() - 1 - i].get_mpq_t(), q.p, slong(i));
+    return out;
+}
+
+// The null space of m − xI over the field of the rationals and x, a root of
+// the irreducible f of degree 2 or more: its numbers are polynomials in x of
+// a degree below f's. Reduced row echelon form, each free unknown 1 in turn.
+std::vector<std::vector<QPoly>> fieldNullSpace(const Matrix& m, const QPoly& f,
+                                               const StopToken* stop)
+{
+    const size_t n = m.size();
+    std::vector<std::vector<QPoly>> r(n, std::vector<QPoly>(n));
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            fmpq_poly_set_coeff_mpq(r[i][j].p, 0, m[i][j].get_mpq_t());
+            if (i == j)
+                fmpq_poly_set_coeff_si(r[i][j].p, 1, -1);
+        }
+    QPoly g, inverse, unused, t;
+    std::vector<size_t> pivots;
+    size_t row = 0;
+    for (size_t col = 0; col < n && row < n; ++col) {
+        if (stop)
+            stop->check();
+        size_t p = row;
+        while (p < n && fmpq_poly_is_zero(r[p][col].p))
+            ++p;
+        if (p == n)
+            continue;
+        std::swap(r[p], r[row]);
+        // Not 0 modulo the irreducible f: invertible.
+        fmpq_poly_xgcd(g.p, inverse.p, unused.p, r[row][col].p, f.p);
+        for (size_t j = col; j < n; ++j) {
+            fmpq_poly_mul(t.p, r[row][j].p, inverse.p);
+            fmpq_poly_rem(r[row][j].p, t.p, f.p);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (i == row || fmpq_poly_is_zero(r[i][col].p))
+                continue;
+            const QPoly times = r[i][col];
+            for (size_t j = col; j < n; ++j) {
+                fmpq_poly_mul(t.p, times.p, r[row][j].p);
+                fmpq_poly_rem(t.p, t.p, f.p);
+                fmpq_poly_sub(r[i][j].p, r[i][j].p, t.p);
+            }
+        }
+        pivots.push_back(col);
+        ++row;
+    }
+    std::vector<std::vector<QPoly>> basis;
+    for (size_t free = 0; free < n; ++free) {
+        if (std::find(pivots.begin(), pivots.end(), free) != pivots.end())
+            continue;
+        std::vector<QPoly> v(n);
+        fmpq_poly_one(v[free].p);
+        for (size_t i = 0; i < pivots.size(); ++i)
+            fmpq_poly_neg(v[pivots[i]].p, r[i][free].p);
+        basis.push_back(std::move(v));
+    }
+    return basis;
+}
+
+// The nearest doubles to g(x)'s parts for root k of roots.
+std::pair<double, double> nearestValue(const QPoly& g, const Roots& roots, long k,
+                                       const StopToken* stop)
+{
+    if (fmpq_poly_degree(g.p) < 1) { // rational
+        mpq_class c;
+        fmpq_poly_get_coeff_mpq(c.get_mpq_t(), g.p, 0);
+        return {Nearest(c), 0.0};
+    }
+    auto part = [&](bool imaginary) {
+        return nearestOf(
+            [&](arb_t out, long prec) {
+                acb_t z, v;
+                acb_poly_t q;
+                acb_init(z);
+                acb_init(v);
+                acb_poly_init(q);
+                kelvo_root_enclosure(z, roots.r, k, prec + 64);
+                acb_poly_set_fmpq_poly(q, g.p, prec + 64);
+                acb_poly_evaluate(v, q, z, prec + 64);
+                arb_set(out, imaginary ? acb_imagref(v) : acb_realref(v));
+                acb_poly_clear(q);
+                acb_clear(v);
+                acb_clear(z);
+            },
+            [&](const mpq_class& t) {
+                fmpq_t q;
+                fmpq_init(q);
+                fmpq_set_mpq(q, t.get_mpq_t());
+                const bool same = kelvo_value_part_is(roots.r, k, g.p, imaginary, q) != 0;
+                fmpq_clear(q);
+                return same;
+            },
+            stop);
+    };
+    // A real root's field is real: g(x) then has no imaginary part.
+    return {part(false), kelvo_root_is_real(roots.r, k) ? 0.0 : part(true)};
+}
+
+std::string latexOf(const QPoly& g, const Roots& roots, long k)
+{
+    if (fmpq_poly_degree(g.p) < 1) {
+        mpq_class c;
+        fmpq_poly_get_coeff_mpq(c.get_mpq_t(), g.p, 0);
+        return LatexNumber(c);
+    }
+    char* text = kelvo_value_latex(roots.r, k, g.p);
+    std::string out(text);
+    flint_free(text);
+    return out;
+}
+
+} // namespace
+
+Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop)
+{
+    Analysis s = analyse(a, stop);
+    Eigenvectors out;
+    const size_t n = a.size();
+    // The matrix in x: (A − shift I) 10^e, whose eigenvectors for x are A's for λ.
+    Matrix m = a;
+    const mpq_class up = powerOfTen(s.e);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            m[i][j] = (m[i][j] - (i == j ? s.shift : mpq_class(0))) * up;
+    std::vector<std::optional<std::vector<std::vector<QPoly>>>> bases(s.scaled.size());
+    const std::vector<Eigenvalue>& values = s.spectrum.values;
+    for (size_t v = 0; v < values.size(); ++v) {
+        const Eigenvalue& e = values[v];
+        bool seen = false;
+        for (const Eigenspace& done : out.spaces)
+            seen = seen || (done.factor == e.factor && done.root == e.root);
+        if (seen || e.im < 0)
+            continue; // listed already, or the conjugate of a + bi, b > 0
+        Eigenspace space;
+        space.value = v;
+        space.factor = e.factor;
+        space.root = e.root;
+        space.algebraic = s.scaled[e.factor].multiplicity;
+        space.real = e.im == 0;
+        const std::vector<mpq_class>& c = s.scaled[e.factor].coefficients;
+        std::vector<std::vector<QPoly>> basis;
+        if (c.size() == 2) { // a rational x = −c1
+            Matrix shifted = m;
+            for (size_t i = 0; i < n; ++i)
+                shifted[i][i] += c[1];
+            const Matrix b = NullSpace(shifted);
+            for (size_t col = 0; col < (b.empty() ? 0 : b[0].size()); ++col) {
+                std::vector<QPoly> vec(n);
+                for (size_t i = 0; i < n; ++i)
+                    fmpq_poly_set_coeff_mpq(vec[i].p, 0, b[i][col].get_mpq_t());
+                basis.push_back(std::move(vec));
+            }
+        } else {
+            if (!bases[e.factor])
+                bases[e.factor] = fieldNullSpace(m, fromCoefficients(c), stop);
+            basis = *bases[e.factor];
+        }
+        for (const std::vector<QPoly>& vec : basis) {
+            std::vector<std::vector<mpq_class>> exact;
+            std::vector<std::pair<double, double>> doubles;
+            std::vector<std::string> latex;
+            for (const QPoly& g : vec) {
+                if (stop)
+                    stop->check();
+                exact.push_back(toCoefficients(g));
+                if (c.size() == 2) {
+                    mpq_class q;
+                    fmpq_poly_get_coeff_mpq(q.get_mpq_t(), g.p, 0);
+                    doubles.push_back({Nearest(q), 0.0});
+                    latex.push_back(LatexNumber(q));
+                } else {
+                    doubles.push_back(nearestValue(g, *s.roots[e.factor], long(e.root), stop));
+                    latex.push_back(latexOf(g, *s.roots[e.factor], long(e.root)));
+                }
+            }
+            space.exact.push_back(std::move(exact));
+            space.values.push_back(std::move(doubles));
+            space.latex.push_back(std::move(latex));
+        }
+        // The eigenvalue itself: shift + x 10^-e.
+        if (e.exact) {
+            out.valueLatex.push_back(LatexNumber(*e.exact));
+        } else {
+            QPoly lambda;
+            const mpq_class down = powerOfTen(-s.e);
+            fmpq_poly_set_coeff_mpq(lambda.p, 1, down.get_mpq_t());
+            fmpq_poly_set_coeff_mpq(lambda.p, 0, s.shift.get_mpq_t());
+            out.valueLatex.push_back(latexOf(lambda, *s.roots[e.factor], long(e.root)));
+        }
+        out.spaces.push_back(std::move(space));
+    }
+    out.spectrum = std::move(s.spectrum);
+    out.shift = s.shift;
+    out.exponent = s.e;
+    out.scaled = s.scaled;
+    return out;
 }
 
 } // namespace kelvo::exact

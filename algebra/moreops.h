@@ -8,6 +8,7 @@
 #include "exactmatrix.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvo::exact {
@@ -90,5 +91,37 @@ inline std::vector<Eigenvalue> Eigenvalues(const Matrix& a)
 {
     return Eigen(a).values;
 }
+
+// A basis of one eigenvalue's eigenspace: the null space of A − λI in
+// NullSpace's manner (each free unknown 1 in turn), over the field of λ.
+// Its components are numbers of that field, kept exactly as polynomials in
+// x, where λ = shift + x 10^-exponent (Eigenvectors' scale) and x is root
+// `root` of factor `factor` in x; for a pair a ± bi only the eigenvalue with
+// b > 0 has a basis (the other's vectors are its conjugates).
+struct Eigenspace
+{
+    size_t value = 0;  // the eigenvalue: its first place in Spectrum::values
+    size_t factor = 0; // as Eigenvalue::factor
+    size_t root = 0;   // as Eigenvalue::root
+    int algebraic = 1; // its multiplicity as a root
+    bool real = true;  // the eigenvalue is real
+    // [vector][component]: a polynomial in x, highest power first, of a
+    // degree below the factor's.
+    std::vector<std::vector<std::vector<mpq_class>>> exact;
+    // [vector][component]: the nearest doubles to the real and imaginary part.
+    std::vector<std::vector<std::pair<double, double>>> values;
+    // [vector][component]: LaTeX, in radicals where the component has them.
+    std::vector<std::vector<std::string>> latex;
+};
+struct Eigenvectors
+{
+    Spectrum spectrum;
+    mpq_class shift; // λ = shift + x 10^-exponent
+    long exponent = 0;
+    std::vector<Factor> scaled;          // the factors in x, as Spectrum::factors in λ
+    std::vector<Eigenspace> spaces;      // in the order of Spectrum::values
+    std::vector<std::string> valueLatex; // each space's eigenvalue in LaTeX
+};
+Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop = nullptr);
 
 } // namespace kelvo::exact

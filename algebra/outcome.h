@@ -37,6 +37,8 @@ struct Outcome
     std::vector<Factor> factors;                    // its factors over the rationals
     std::optional<Spectrum> spectrum;               // eigenvalues
     std::vector<std::optional<Matrix>> eigenspaces; // per factor: a basis, for a rational root
+    std::optional<Eigenvectors> vectors;            // 特征向量, 对角化
+    std::string refusedAt; // 对角化: the first eigenvalue short of vectors, as LaTeX
 };
 
 } // namespace kelvo::exact

@@ -1,5 +1,7 @@
 #include "work.h"
 
+#include "latextext.h"
+
 #include "exactmatrix.h"
 #include "helperthread.h"
 #include "moreops.h"
@@ -123,6 +125,10 @@ const char* doing(ResultCommand c)
         return "计算特征多项式";
     case ResultCommand::Eigenvalues:
         return "计算特征值";
+    case ResultCommand::Eigenvectors:
+        return "计算特征向量";
+    case ResultCommand::Diagonalize:
+        return "对角化";
     default:
         return "";
     }
@@ -188,6 +194,75 @@ std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
         out.operands.push_back(kelvo::exact::FromDecimals(numbers));
     }
     return std::nullopt;
+}
+
+// 特征向量: a column for each vector of each eigenvalue in 特征值's order,
+// two (real and imaginary part) for a + bi, b > 0. 对角化: P of those columns
+// beside D (λ on the diagonal, [[a, b], [−b, a]] for a pair), or the box
+// naming the first eigenvalue with fewer vectors than its multiplicity.
+WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Eigenvectors& v = *out->vectors;
+    const size_t n = out->operands[0].size();
+    WorkResult r;
+    r.status = WorkResult::Status::Matrix;
+    r.values.assign(n, {});
+    r.exact.assign(n, {});
+    r.latex.assign(n, {});
+    std::vector<std::vector<std::pair<double, std::string>>> d(n); // D's cells
+    size_t column = 0;
+    const auto cell = [&](size_t i, double value, const std::string& latex) {
+        r.values[i].push_back(value);
+        r.latex[i].push_back(latex);
+        r.exact[i].push_back(kelvo::PlainFromLatex(latex));
+    };
+    for (size_t s = 0; s < v.spaces.size(); ++s) {
+        const kelvo::exact::Eigenspace& space = v.spaces[s];
+        const kelvo::exact::Eigenvalue& e = v.spectrum.values[space.value];
+        if (command == ResultCommand::Diagonalize && int(space.exact.size()) < space.algebraic) {
+            out->refusedAt = v.valueLatex[s];
+            return notice("矩阵不可对角化：特征值 " + kelvo::PlainFromLatex(v.valueLatex[s]) +
+                              " 的重数是 " + std::to_string(space.algebraic) +
+                              "，线性无关的特征向量只有 " + std::to_string(space.exact.size()) +
+                              " 个",
+                          std::move(out));
+        }
+        for (size_t k = 0; k < space.values.size(); ++k) {
+            for (size_t i = 0; i < n; ++i) {
+                const std::string& latex = space.latex[k][i];
+                cell(i, space.values[k][i].first,
+                     space.real ? latex : "\\operatorname{Re}\\left(" + latex + "\\right)");
+                if (!space.real)
+                    cell(i, space.values[k][i].second,
+                         "\\operatorname{Im}\\left(" + latex + "\\right)");
+            }
+            // D's block for this vector.
+            const std::string& value = v.valueLatex[s];
+            if (space.real) {
+                for (size_t i = 0; i < n; ++i)
+                    d[i].push_back(i == column ? std::pair{e.re, value} : std::pair{0.0, "0"});
+                ++column;
+            } else {
+                const std::string re = "\\operatorname{Re}\\left(" + value + "\\right)";
+                const std::string im = "\\operatorname{Im}\\left(" + value + "\\right)";
+                for (size_t i = 0; i < n; ++i) {
+                    d[i].push_back(i == column       ? std::pair{e.re, re}
+                                   : i == column + 1 ? std::pair{-e.im, "-" + im}
+                                                     : std::pair{0.0, "0"});
+                    d[i].push_back(i == column       ? std::pair{e.im, im}
+                                   : i == column + 1 ? std::pair{e.re, re}
+                                                     : std::pair{0.0, "0"});
+                }
+                column += 2;
+            }
+        }
+    }
+    if (command == ResultCommand::Diagonalize)
+        for (size_t i = 0; i < n; ++i)
+            for (const auto& [value, latex] : d[i])
+                cell(i, value, latex);
+    r.outcome = std::move(out);
+    return r;
 }
 
 WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
@@ -309,6 +384,12 @@ WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
         r.outcome = std::move(out);
         return r;
     }
+    case ResultCommand::Eigenvectors:
+    case ResultCommand::Diagonalize:
+        if (!square)
+            return refused(notSquare(o.command));
+        out->vectors = kelvo::exact::EigenvectorsOf(a, &stop);
+        return eigenvectorGrid(o.command, std::move(out));
     default: // not a command of 更多运算
         return {};
     }

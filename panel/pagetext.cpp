@@ -91,16 +91,23 @@ std::string ShortText(const mpq_class& q)
 std::string HtmlMatrix(const Matrix& m, size_t bar)
 {
     std::vector<std::vector<std::string>> texts;
-    std::vector<size_t> widths;
     for (const auto& row : m) {
         texts.emplace_back();
+        for (const mpq_class& q : row)
+            texts.back().push_back(ShortText(q));
+    }
+    return HtmlTextMatrix(texts, bar);
+}
+
+std::string HtmlTextMatrix(const std::vector<std::vector<std::string>>& texts, size_t bar)
+{
+    std::vector<size_t> widths;
+    for (const auto& row : texts)
         for (size_t j = 0; j < row.size(); ++j) {
-            texts.back().push_back(ShortText(row[j]));
             if (widths.size() <= j)
                 widths.push_back(0);
-            widths[j] = std::max(widths[j], length(texts.back().back()));
+            widths[j] = std::max(widths[j], length(row[j]));
         }
-    }
     std::string out = "<pre class=\"matrix\">";
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)

@@ -18,6 +18,8 @@ std::string ShortText(const mpq_class& q);
 // value shortened as ShortText does; bar > 0 puts a bar before that column
 // ([A | I]).
 std::string HtmlMatrix(const exact::Matrix& m, size_t bar = 0);
+// The same of rows of texts as they are (exact values in words).
+std::string HtmlTextMatrix(const std::vector<std::vector<std::string>>& texts, size_t bar = 0);
 // The operation in words: "交换第 1 行和第 2 行", "第 3 行加上第 1 行的 -2 倍", "第 2 行乘以 1/3".
 std::string Describe(const exact::RowOperation& op);
 // Each step's operation in words, one a line, numbered from 1.

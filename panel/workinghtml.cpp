@@ -1,6 +1,7 @@
 #include "workinghtml.h"
 
 #include "exactmatrix.h"
+#include "latextext.h"
 #include "moreops.h"
 #include "outcome.h"
 #include "pagetext.h"
@@ -212,6 +213,53 @@ std::string number(const mpq_class& q)
     return "<nobr>" + ShortText(q) + "</nobr>";
 }
 
+// 特征向量 and 对角化: each eigenvalue exactly, its multiplicities and the
+// vectors of its eigenspace exactly; 对角化's P and D, or which eigenvalue
+// lacks vectors.
+void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::Eigenvectors& v = *o.vectors;
+    std::string& html = page.html;
+    std::string latex;
+    html += "<h4>特征值与特征向量</h4><p>特征子空间是 A − λI 的零空间，由行最简形的自由列得到"
+            "（每个自由未知量依次取 1）。</p><ul>";
+    for (size_t s = 0; s < v.spaces.size(); ++s) {
+        const exact::Eigenspace& space = v.spaces[s];
+        const std::string value = PlainFromLatex(v.valueLatex[s]);
+        html += "<li><nobr>λ = " + value + "</nobr>" +
+                (space.real ? std::string() : "（及其共轭，特征向量取共轭）") + "：代数重数 " +
+                std::to_string(space.algebraic) + "，几何重数 " +
+                std::to_string(space.exact.size());
+        std::vector<std::vector<std::string>> column(space.latex.empty() ? 0
+                                                                         : space.latex[0].size());
+        for (const auto& vec : space.latex)
+            for (size_t i = 0; i < vec.size(); ++i)
+                column[i].push_back(PlainFromLatex(vec[i]));
+        html += HtmlTextMatrix(column) + "</li>";
+        latex += (latex.empty() ? "" : ",\\quad ") + std::string("\\lambda = ") + v.valueLatex[s];
+        std::vector<std::vector<std::string>> cells(column.size());
+        for (const auto& vec : space.latex)
+            for (size_t i = 0; i < vec.size(); ++i)
+                cells[i].push_back(vec[i]);
+        if (!cells.empty())
+            latex += ":\\ " + exact::LatexMatrix(cells);
+    }
+    html += "</ul>";
+    if (r.command == ResultCommand::Diagonalize) {
+        if (!o.refusedAt.empty()) {
+            html += "<p>矩阵不可对角化：特征值 " + PlainFromLatex(o.refusedAt) +
+                    " 的线性无关的特征向量少于它的重数。</p>";
+        } else {
+            const size_t n = r.shown.size();
+            html += "<p>A = P D P<sup>−1</sup>：P 的各列是上面的特征向量（复特征值 a + bi "
+                    "的特征向量取实部和虚部两列），D 的对角线上是特征值（一对复特征值是块 "
+                    "[[a, b], [−b, a]]）。结果的前 " +
+                    std::to_string(n) + " 列是 P，后 " + std::to_string(n) + " 列是 D。</p>";
+        }
+    }
+    page.latex = latex;
+}
+
 // The page of a command of 更多运算.
 void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
 {
@@ -331,6 +379,11 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
         html += "</ul>";
         break;
     }
+    case ResultCommand::Eigenvectors:
+    case ResultCommand::Diagonalize:
+        if (o.vectors)
+            eigenvectorPage(r, o, page);
+        break;
     default:
         break;
     }

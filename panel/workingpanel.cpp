@@ -148,7 +148,9 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* more = new QGridLayout;
     auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
     more->addWidget(moreLabel, 0, 0, 1, 5);
-    for (int c = 0; c < 10; ++c) {
+    constexpr int kMore =
+        int(kelvo::ResultCommand::Diagonalize) - int(kelvo::ResultCommand::Subtract) + 1;
+    for (int c = 0; c < kMore; ++c) {
         const auto command = kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c);
         const QString name = QString::fromUtf8(kelvo::CommandName(command));
         auto* action = new QAction(name, this);

@@ -58,6 +58,10 @@ const char* CommandName(ResultCommand c)
         return "特征多项式";
     case ResultCommand::Eigenvalues:
         return "特征值";
+    case ResultCommand::Eigenvectors:
+        return "特征向量";
+    case ResultCommand::Diagonalize:
+        return "对角化";
     }
     return "";
 }
@@ -65,13 +69,13 @@ const char* CommandName(ResultCommand c)
 namespace {
 
 constexpr const char* kKeys[] = {
-    "transpose",   "determinant", "adjugate", "inverse",    "sum",
-    "product",     "subtract",    "scale",    "power",      "trace",
-    "rank",        "rref",        "solve",    "null-space", "characteristic-polynomial",
-    "eigenvalues",
+    "transpose",   "determinant",  "adjugate",        "inverse",    "sum",
+    "product",     "subtract",     "scale",           "power",      "trace",
+    "rank",        "rref",         "solve",           "null-space", "characteristic-polynomial",
+    "eigenvalues", "eigenvectors", "diagonalization",
 };
 constexpr size_t kCommands = sizeof kKeys / sizeof kKeys[0];
-static_assert(kCommands == size_t(ResultCommand::Eigenvalues) + 1);
+static_assert(kCommands == size_t(ResultCommand::Diagonalize) + 1);
 
 constexpr size_t kMaxOrder = 10;
 // The longest text of a double the result grid shows (ShortestText).
@@ -201,6 +205,11 @@ bool RecordIsPlausible(const ResultRecord& r)
         return parameterUnused && square && shownIs(r.shown, 1, rows + 1);
     case ResultCommand::Eigenvalues:
         return parameterUnused && square && shownIs(r.shown, rows, 2);
+    case ResultCommand::Eigenvectors: // a column for each vector, two for a complex one
+        return parameterUnused && square && !r.shown.empty() && !r.shown[0].empty() &&
+               r.shown[0].size() <= rows && shownIs(r.shown, rows, r.shown[0].size());
+    case ResultCommand::Diagonalize: // P and D side by side
+        return parameterUnused && square && shownIs(r.shown, rows, 2 * rows);
     }
     return false;
 }

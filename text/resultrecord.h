@@ -34,6 +34,8 @@ enum class ResultCommand {
     NullSpace,
     CharPoly,
     Eigenvalues,
+    Eigenvectors,
+    Diagonalize,
 };
 
 // The command's name as its button shows it: "逆矩阵", "特征值".

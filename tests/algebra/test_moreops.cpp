@@ -632,6 +632,124 @@ TEST(Power, LargeAndNegativeExponents)
     EXPECT_FALSE(kelvo::exact::Power({{1, 2}, {2, 4}}, -3));
 }
 
+// (a + b√c)/d to the nearest double, through 256 bits of MPFR: an oracle
+// apart from the roots' enclosures.
+double surd(long a, long b, long c, long d)
+{
+    mpfr_t x, y;
+    mpfr_init2(x, 256);
+    mpfr_init2(y, 256);
+    mpfr_set_si(x, c, MPFR_RNDN);
+    mpfr_sqrt(x, x, MPFR_RNDN);
+    mpfr_mul_si(x, x, b, MPFR_RNDN);
+    mpfr_set_si(y, a, MPFR_RNDN);
+    mpfr_add(x, x, y, MPFR_RNDN);
+    mpfr_div_si(x, x, d, MPFR_RNDN);
+    const double out = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clear(x);
+    mpfr_clear(y);
+    return out;
+}
+
+// Each eigenvalue's vectors, a column each, as the textbook's null space of
+// A − λI gives them; the doubles' bits, and every vector exactly an
+// eigenvector: (A − λI) v = 0 in the field of λ.
+TEST(Eigenvectors, KnownMatrices)
+{
+    using Vector = std::vector<std::pair<double, double>>;
+    struct Space
+    {
+        double re, im;
+        int algebraic;
+        std::vector<Vector> vectors;
+        std::string latex;
+    };
+    const double r33 = surd(-3, 1, 33, 6), s33 = surd(-3, -1, 33, 6);
+    const double r2 = surd(0, 1, 2, 1);
+    const struct
+    {
+        const char* name;
+        Matrix a;
+        std::vector<Space> spaces;
+    } cases[] = {
+        {"symmetric",
+         {{2, 1}, {1, 2}},
+         {{1, 0, 1, {{{-1, 0}, {1, 0}}}, "1"}, {3, 0, 1, {{{1, 0}, {1, 0}}}, "3"}}},
+        {"rotation: i with (i, 1)", {{0, -1}, {1, 0}}, {{0, 1, 1, {{{0, 1}, {1, 0}}}, "i"}}},
+        {"√33",
+         {{1, 2}, {3, 4}},
+         {{surd(5, -1, 33, 2), 0, 1, {{{s33, 0}, {1, 0}}}, "\\frac{5 - \\sqrt{33}}{2}"},
+          {surd(5, 1, 33, 2), 0, 1, {{{r33, 0}, {1, 0}}}, "\\frac{5 + \\sqrt{33}}{2}"}}},
+        {"1 ± √2",
+         {{1, 2}, {1, 1}},
+         {{surd(1, -1, 2, 1), 0, 1, {{{-r2, 0}, {1, 0}}}, "1 - \\sqrt{2}"},
+          {surd(1, 1, 2, 1), 0, 1, {{{r2, 0}, {1, 0}}}, "1 + \\sqrt{2}"}}},
+        {"2 ± i", {{1, -2}, {1, 3}}, {{2, 1, 1, {{{-1, 1}, {1, 0}}}, "2 + i"}}},
+        {"defective", {{1, 1}, {0, 1}}, {{1, 0, 2, {{{1, 0}, {0, 0}}}, "1"}}},
+        {"nilpotent",
+         {{0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+         {{0, 0, 3, {{{1, 0}, {0, 0}, {0, 0}}}, "0"}}},
+        {"repeated",
+         {{2, 0, 0}, {0, 2, 0}, {0, 0, 3}},
+         {{2, 0, 2, {{{1, 0}, {0, 0}, {0, 0}}, {{0, 0}, {1, 0}, {0, 0}}}, "2"},
+          {3, 0, 1, {{{0, 0}, {0, 0}, {1, 0}}}, "3"}}},
+        {"1 x 1", {{5}}, {{5, 0, 1, {{{1, 0}}}, "5"}}},
+        {"zero", {{0, 0}, {0, 0}}, {{0, 0, 2, {{{1, 0}, {0, 0}}, {{0, 0}, {1, 0}}}, "0"}}},
+    };
+    for (const auto& c : cases) {
+        const kelvo::exact::Eigenvectors got = kelvo::exact::EigenvectorsOf(c.a);
+        ASSERT_EQ(got.spaces.size(), c.spaces.size()) << c.name;
+        for (size_t s = 0; s < c.spaces.size(); ++s) {
+            const kelvo::exact::Eigenspace& space = got.spaces[s];
+            const Space& want = c.spaces[s];
+            const kelvo::exact::Eigenvalue& value = got.spectrum.values[space.value];
+            EXPECT_TRUE(sameBits(value.re, want.re) && sameBits(value.im, want.im)) << c.name;
+            EXPECT_EQ(space.algebraic, want.algebraic) << c.name;
+            EXPECT_EQ(got.valueLatex[s], want.latex) << c.name;
+            ASSERT_EQ(space.values.size(), want.vectors.size()) << c.name;
+            for (size_t v = 0; v < want.vectors.size(); ++v)
+                for (size_t i = 0; i < want.vectors[v].size(); ++i)
+                    EXPECT_TRUE(sameBits(space.values[v][i].first, want.vectors[v][i].first) &&
+                                sameBits(space.values[v][i].second, want.vectors[v][i].second))
+                        << c.name << " vector " << v << " component " << i << ": "
+                        << space.values[v][i].first << " " << space.values[v][i].second;
+            // (A' − xI) g = 0 modulo x's factor f, A' = (A − shift I) 10^e.
+            const std::vector<mpq_class>& f = got.scaled[space.factor].coefficients;
+            fmpq_poly_t field, sum, term, g;
+            fmpq_poly_init(field);
+            fmpq_poly_init(sum);
+            fmpq_poly_init(term);
+            fmpq_poly_init(g);
+            for (size_t j = 0; j < f.size(); ++j)
+                fmpq_poly_set_coeff_mpq(field, slong(f.size() - 1 - j), f[j].get_mpq_t());
+            const mpq_class up = tenTo(int(got.exponent));
+            for (const auto& vec : space.exact)
+                for (size_t i = 0; i < c.a.size(); ++i) {
+                    fmpq_poly_zero(sum);
+                    for (size_t j = 0; j < c.a.size(); ++j) {
+                        const mpq_class entry = (c.a[i][j] - (i == j ? got.shift : 0)) * up;
+                        fmpq_poly_zero(g);
+                        for (size_t k = 0; k < vec[j].size(); ++k)
+                            fmpq_poly_set_coeff_mpq(g, slong(vec[j].size() - 1 - k),
+                                                    vec[j][k].get_mpq_t());
+                        fmpq_poly_scalar_mul_mpq(term, g, entry.get_mpq_t());
+                        fmpq_poly_add(sum, sum, term);
+                        if (i == j) { // − x g
+                            fmpq_poly_shift_left(term, g, 1);
+                            fmpq_poly_sub(sum, sum, term);
+                        }
+                    }
+                    fmpq_poly_rem(sum, sum, field);
+                    EXPECT_TRUE(fmpq_poly_is_zero(sum)) << c.name << " row " << i;
+                }
+            fmpq_poly_clear(field);
+            fmpq_poly_clear(sum);
+            fmpq_poly_clear(term);
+            fmpq_poly_clear(g);
+        }
+    }
+}
+
 // Asked to stop, the long loops give up by throwing.
 TEST(Power, StopsWhenAsked)
 {

@@ -98,6 +98,20 @@ private slots:
         QTest::newRow("eigenvalues at 1e-300")
             << int(M::Eigenvalues) << Rows{{"1", "1e-300"}, {"-1e-300", "1"}} << Rows{} << ""
             << Doubles{{1, -1e-300}, {1, 1e-300}};
+        // The eigenspaces' textbook bases, a column each: for 1 and for 3;
+        // for i the real and imaginary part of (i, 1).
+        QTest::newRow("eigenvectors") << int(M::Eigenvectors) << Rows{{"2", "1"}, {"1", "2"}}
+                                      << Rows{} << "" << Doubles{{-1, 1}, {1, 1}};
+        QTest::newRow("eigenvectors, complex")
+            << int(M::Eigenvectors) << Rows{{"0", "-1"}, {"1", "0"}} << Rows{} << ""
+            << Doubles{{0, 1}, {1, 0}};
+        // 2 ± i with (−1 + i, 1): P = [Re v, Im v], D = [[2, 1], [−1, 2]].
+        QTest::newRow("diagonalize, complex")
+            << int(M::Diagonalize) << Rows{{"1", "-2"}, {"1", "3"}} << Rows{} << ""
+            << Doubles{{-1, 1, 2, 1}, {1, 0, -1, 2}};
+        QTest::newRow("diagonalize, repeated")
+            << int(M::Diagonalize) << Rows{{"2", "0"}, {"0", "2"}} << Rows{} << ""
+            << Doubles{{1, 0, 2, 0}, {0, 1, 0, 2}};
         // 0.1 and 0.3 exactly: (λ − 0.1)(λ − 0.3).
         QTest::newRow("eigenvalues, rational")
             << int(M::Eigenvalues) << Rows{{"0.3", "0"}, {"0.5", "0.1"}} << Rows{} << ""
@@ -170,6 +184,14 @@ private slots:
             << int(M::Eigenvalues) << Rows{{"1", "2"}} << Rows{} << ""
             << "矩阵不是方阵，不能计算特征值"
             << "错误提示";
+        QTest::newRow("eigenvectors of a non-square")
+            << int(M::Eigenvectors) << Rows{{"1", "2"}} << Rows{} << ""
+            << "矩阵不是方阵，不能计算特征向量"
+            << "错误提示";
+        QTest::newRow("defective")
+            << int(M::Diagonalize) << Rows{{"1", "1"}, {"0", "1"}} << Rows{} << ""
+            << "矩阵不可对角化：特征值 1 的重数是 2，线性无关的特征向量只有 1 个"
+            << "信息提示";
         QTest::newRow("rows differ") << int(M::Solve) << Rows{{"1"}, {"2"}} << Rows{{"1"}} << ""
                                      << "两个矩阵的行数不一致，不能解方程组"
                                      << "错误提示";
