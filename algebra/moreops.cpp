@@ -709,30 +709,41 @@ std::vector<mpq_class> toCoefficients(const QPoly& q) // highest power first
     return out;
 }
 
-// The null space of m − xI over the field of the rationals and x, a root of
-// the irreducible f of degree 2 or more: its numbers are polynomials in x of
-// a degree below f's. Reduced row echelon form, each free unknown 1 in turn.
-std::vector<std::vector<QPoly>> fieldNullSpace(const Matrix& m, const QPoly& f,
-                                               const StopToken* stop)
+// Numbers of the field of the rationals and x, a root of the irreducible f:
+// polynomials in x of a degree below f's.
+using FieldVector = std::vector<QPoly>;
+using FieldMatrix = std::vector<FieldVector>; // rows
+
+// m − xI over that field.
+FieldMatrix shiftedByRoot(const Matrix& m, const QPoly& f)
 {
     const size_t n = m.size();
-    std::vector<std::vector<QPoly>> r(n, std::vector<QPoly>(n));
+    FieldMatrix r(n, FieldVector(n));
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j) {
             fmpq_poly_set_coeff_mpq(r[i][j].p, 0, m[i][j].get_mpq_t());
-            if (i == j)
+            if (i == j) {
                 fmpq_poly_set_coeff_si(r[i][j].p, 1, -1);
+                fmpq_poly_rem(r[i][j].p, r[i][j].p, f.p);
+            }
         }
+    return r;
+}
+
+// r in reduced row echelon form over the field; its pivot columns.
+std::vector<size_t> reduce(FieldMatrix& r, const QPoly& f, const StopToken* stop)
+{
+    const size_t rows = r.size(), n = rows ? r[0].size() : 0;
     QPoly g, inverse, unused, t;
     std::vector<size_t> pivots;
     size_t row = 0;
-    for (size_t col = 0; col < n && row < n; ++col) {
+    for (size_t col = 0; col < n && row < rows; ++col) {
         if (stop)
             stop->check();
         size_t p = row;
-        while (p < n && fmpq_poly_is_zero(r[p][col].p))
+        while (p < rows && fmpq_poly_is_zero(r[p][col].p))
             ++p;
-        if (p == n)
+        if (p == rows)
             continue;
         std::swap(r[p], r[row]);
         // Not 0 modulo the irreducible f: invertible.
@@ -741,7 +752,7 @@ std::vector<std::vector<QPoly>> fieldNullSpace(const Matrix& m, const QPoly& f,
             fmpq_poly_mul(t.p, r[row][j].p, inverse.p);
             fmpq_poly_rem(r[row][j].p, t.p, f.p);
         }
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < rows; ++i) {
             if (i == row || fmpq_poly_is_zero(r[i][col].p))
                 continue;
             const QPoly times = r[i][col];
@@ -754,17 +765,133 @@ std::vector<std::vector<QPoly>> fieldNullSpace(const Matrix& m, const QPoly& f,
         pivots.push_back(col);
         ++row;
     }
-    std::vector<std::vector<QPoly>> basis;
+    return pivots;
+}
+
+// The null space of r over the field, from its reduced row echelon form,
+// each free unknown 1 in turn.
+std::vector<FieldVector> nullSpaceOver(FieldMatrix r, const QPoly& f, const StopToken* stop)
+{
+    const size_t n = r.empty() ? 0 : r[0].size();
+    const std::vector<size_t> pivots = reduce(r, f, stop);
+    std::vector<FieldVector> basis;
     for (size_t free = 0; free < n; ++free) {
         if (std::find(pivots.begin(), pivots.end(), free) != pivots.end())
             continue;
-        std::vector<QPoly> v(n);
+        FieldVector v(n);
         fmpq_poly_one(v[free].p);
         for (size_t i = 0; i < pivots.size(); ++i)
             fmpq_poly_neg(v[pivots[i]].p, r[i][free].p);
         basis.push_back(std::move(v));
     }
     return basis;
+}
+
+// The null space of m − xI.
+std::vector<FieldVector> fieldNullSpace(const Matrix& m, const QPoly& f, const StopToken* stop)
+{
+    return nullSpaceOver(shiftedByRoot(m, f), f, stop);
+}
+
+FieldVector apply(const FieldMatrix& a, const FieldVector& v, const QPoly& f)
+{
+    FieldVector out(a.size());
+    QPoly t;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < v.size(); ++j) {
+            fmpq_poly_mul(t.p, a[i][j].p, v[j].p);
+            fmpq_poly_add(out[i].p, out[i].p, t.p);
+        }
+        fmpq_poly_rem(out[i].p, out[i].p, f.p);
+    }
+    return out;
+}
+
+FieldMatrix multiply(const FieldMatrix& a, const FieldMatrix& b, const QPoly& f)
+{
+    const size_t n = a.size();
+    FieldMatrix out(n, FieldVector(n));
+    QPoly t;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            for (size_t k = 0; k < n; ++k) {
+                fmpq_poly_mul(t.p, a[i][k].p, b[k][j].p);
+                fmpq_poly_add(out[i][j].p, out[i][j].p, t.p);
+            }
+            fmpq_poly_rem(out[i][j].p, out[i][j].p, f.p);
+        }
+    return out;
+}
+
+// How many of the vectors are independent over the field.
+size_t rankOver(FieldMatrix vectors, const QPoly& f)
+{
+    return reduce(vectors, f, nullptr).size();
+}
+
+// The Jordan chains of x for m, the longest first: each as its vectors
+// N^(L−1) t, ..., N t, t for N = m − xI and a top t in the kernel of N^L
+// but not of N^(L−1) (nor in the span of the longer chains' vectors there),
+// the tops taken in the order of the kernels' bases. m is A − shift I times
+// 10^e: N's vectors are scaled back by scale = 10^-e, for (A − λI) vk = v(k−1).
+std::vector<std::vector<FieldVector>> jordanChains(const Matrix& m, const QPoly& f,
+                                                   int multiplicity, const mpq_class& scale,
+                                                   const StopToken* stop)
+{
+    const FieldMatrix n = shiftedByRoot(m, f);
+    std::vector<std::vector<FieldVector>> kernels{{}};
+    FieldMatrix power = n;
+    kernels.push_back(nullSpaceOver(power, f, stop));
+    while (int(kernels.back().size()) < multiplicity && kernels.size() <= m.size()) {
+        power = multiply(power, n, f);
+        kernels.push_back(nullSpaceOver(power, f, stop));
+    }
+    struct Top
+    {
+        FieldVector t;
+        size_t length;
+    };
+    std::vector<Top> tops;
+    for (size_t level = kernels.size() - 1; level >= 1; --level) {
+        // What level's new tops must stand apart from: the kernel below and
+        // the longer chains' vectors at this level.
+        FieldMatrix apart = kernels[level - 1];
+        for (const Top& top : tops) {
+            FieldVector v = top.t;
+            for (size_t k = level; k < top.length; ++k)
+                v = apply(n, v, f);
+            apart.push_back(std::move(v));
+        }
+        size_t rank = rankOver(apart, f);
+        const size_t wanted = kernels[level].size() - kernels[level - 1].size() -
+                              (apart.size() - kernels[level - 1].size());
+        size_t found = 0;
+        for (const FieldVector& u : kernels[level]) {
+            if (found == wanted)
+                break;
+            apart.push_back(u);
+            const size_t grown = rankOver(apart, f);
+            if (grown > rank) {
+                tops.push_back({u, level});
+                rank = grown;
+                ++found;
+            } else {
+                apart.pop_back();
+            }
+        }
+    }
+    std::vector<std::vector<FieldVector>> chains;
+    for (const Top& top : tops) {
+        std::vector<FieldVector> chain(top.length);
+        chain.back() = top.t;
+        for (size_t k = top.length - 1; k > 0; --k) {
+            chain[k - 1] = apply(n, chain[k], f);
+            for (QPoly& g : chain[k - 1])
+                fmpq_poly_scalar_mul_mpq(g.p, g.p, scale.get_mpq_t());
+        }
+        chains.push_back(std::move(chain));
+    }
+    return chains;
 }
 
 // The nearest doubles to g(x)'s parts for root k of roots.
@@ -821,17 +948,45 @@ std::string latexOf(const QPoly& g, const Roots& roots, long k)
 
 } // namespace
 
-Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop)
+namespace {
+
+// The matrix in x: (A − shift I) 10^e, whose eigenvectors for x are A's for λ.
+Matrix inX(const Matrix& a, const Analysis& s)
 {
-    Analysis s = analyse(a, stop);
-    Eigenvectors out;
-    const size_t n = a.size();
-    // The matrix in x: (A − shift I) 10^e, whose eigenvectors for x are A's for λ.
     Matrix m = a;
     const mpq_class up = powerOfTen(s.e);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t j = 0; j < a.size(); ++j)
             m[i][j] = (m[i][j] - (i == j ? s.shift : mpq_class(0))) * up;
+    return m;
+}
+
+// A vector's components exactly, as doubles and as LaTeX, at root k.
+void describe(const FieldVector& vec, const std::vector<mpq_class>& factor, const Roots* roots,
+              long k, std::vector<std::vector<mpq_class>>& exact,
+              std::vector<std::pair<double, double>>& doubles, std::vector<std::string>& latex,
+              const StopToken* stop)
+{
+    for (const QPoly& g : vec) {
+        if (stop)
+            stop->check();
+        exact.push_back(toCoefficients(g));
+        if (factor.size() == 2) {
+            mpq_class q;
+            fmpq_poly_get_coeff_mpq(q.get_mpq_t(), g.p, 0);
+            doubles.push_back({Nearest(q), 0.0});
+            latex.push_back(LatexNumber(q));
+        } else {
+            doubles.push_back(nearestValue(g, *roots, k, stop));
+            latex.push_back(latexOf(g, *roots, k));
+        }
+    }
+}
+
+Eigenvectors eigenvectorsFrom(const Analysis& s, const Matrix& m, const StopToken* stop)
+{
+    Eigenvectors out;
+    const size_t n = m.size();
     std::vector<std::optional<std::vector<std::vector<QPoly>>>> bases(s.scaled.size());
     const std::vector<Eigenvalue>& values = s.spectrum.values;
     for (size_t v = 0; v < values.size(); ++v) {
@@ -869,20 +1024,7 @@ Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop)
             std::vector<std::vector<mpq_class>> exact;
             std::vector<std::pair<double, double>> doubles;
             std::vector<std::string> latex;
-            for (const QPoly& g : vec) {
-                if (stop)
-                    stop->check();
-                exact.push_back(toCoefficients(g));
-                if (c.size() == 2) {
-                    mpq_class q;
-                    fmpq_poly_get_coeff_mpq(q.get_mpq_t(), g.p, 0);
-                    doubles.push_back({Nearest(q), 0.0});
-                    latex.push_back(LatexNumber(q));
-                } else {
-                    doubles.push_back(nearestValue(g, *s.roots[e.factor], long(e.root), stop));
-                    latex.push_back(latexOf(g, *s.roots[e.factor], long(e.root)));
-                }
-            }
+            describe(vec, c, s.roots[e.factor].get(), long(e.root), exact, doubles, latex, stop);
             space.exact.push_back(std::move(exact));
             space.values.push_back(std::move(doubles));
             space.latex.push_back(std::move(latex));
@@ -899,10 +1041,44 @@ Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop)
         }
         out.spaces.push_back(std::move(space));
     }
-    out.spectrum = std::move(s.spectrum);
+    out.spectrum = s.spectrum;
     out.shift = s.shift;
     out.exponent = s.e;
     out.scaled = s.scaled;
+    return out;
+}
+
+} // namespace
+
+Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop)
+{
+    const Analysis s = analyse(a, stop);
+    return eigenvectorsFrom(s, inX(a, s), stop);
+}
+
+Jordan JordanOf(const Matrix& a, const StopToken* stop)
+{
+    const Analysis s = analyse(a, stop);
+    const Matrix m = inX(a, s);
+    Jordan out;
+    out.vectors = eigenvectorsFrom(s, m, stop);
+    for (size_t v = 0; v < out.vectors.spaces.size(); ++v) {
+        const Eigenspace& space = out.vectors.spaces[v];
+        const std::vector<mpq_class>& c = s.scaled[space.factor].coefficients;
+        for (const std::vector<FieldVector>& chain :
+             jordanChains(m, fromCoefficients(c), space.algebraic, powerOfTen(-s.e), stop)) {
+            JordanChain j;
+            j.space = v;
+            for (const FieldVector& vec : chain) {
+                j.exact.emplace_back();
+                j.values.emplace_back();
+                j.latex.emplace_back();
+                describe(vec, c, s.roots[space.factor].get(), long(space.root), j.exact.back(),
+                         j.values.back(), j.latex.back(), stop);
+            }
+            out.chains.push_back(std::move(j));
+        }
+    }
     return out;
 }
 

@@ -124,4 +124,22 @@ struct Eigenvectors
 };
 Eigenvectors EigenvectorsOf(const Matrix& a, const StopToken* stop = nullptr);
 
+// A = P J P^-1 in the Jordan form: for each eigenvalue (as Eigenvectors
+// lists them) its Jordan chains, the longest first, each of vectors
+// v1 ... vL with (A − λI) v1 = 0 and (A − λI) vk = v(k−1); components as
+// Eigenspace keeps them. For a pair a ± bi, the chains of a + bi.
+struct JordanChain
+{
+    size_t space = 0; // which of Eigenvectors::spaces
+    std::vector<std::vector<std::vector<mpq_class>>> exact;
+    std::vector<std::vector<std::pair<double, double>>> values;
+    std::vector<std::vector<std::string>> latex;
+};
+struct Jordan
+{
+    Eigenvectors vectors;
+    std::vector<JordanChain> chains;
+};
+Jordan JordanOf(const Matrix& a, const StopToken* stop = nullptr);
+
 } // namespace kelvo::exact

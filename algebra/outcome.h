@@ -38,6 +38,7 @@ struct Outcome
     std::optional<Spectrum> spectrum;               // eigenvalues
     std::vector<std::optional<Matrix>> eigenspaces; // per factor: a basis, for a rational root
     std::optional<Eigenvectors> vectors;            // 特征向量, 对角化
+    std::optional<Jordan> jordan;                   // 若尔当标准形
     std::string refusedAt; // 对角化: the first eigenvalue short of vectors, as LaTeX
 };
 

@@ -129,6 +129,8 @@ const char* doing(ResultCommand c)
         return "计算特征向量";
     case ResultCommand::Diagonalize:
         return "对角化";
+    case ResultCommand::JordanForm:
+        return "计算若尔当标准形";
     default:
         return "";
     }
@@ -196,6 +198,32 @@ std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
     return std::nullopt;
 }
 
+// A result grid of n rows, filled row by row: each cell's nearest double,
+// its LaTeX and its exact value in words.
+struct ResultCells
+{
+    explicit ResultCells(size_t n)
+    {
+        r.status = WorkResult::Status::Matrix;
+        r.values.assign(n, {});
+        r.exact.assign(n, {});
+        r.latex.assign(n, {});
+    }
+    void add(size_t i, double value, const std::string& latex)
+    {
+        r.values[i].push_back(value);
+        r.latex[i].push_back(latex);
+        r.exact[i].push_back(kelvo::PlainFromLatex(latex));
+    }
+    WorkResult r;
+};
+
+// Re(z) or Im(z) of an exact value in LaTeX.
+std::string partLatex(const char* which, const std::string& latex)
+{
+    return std::string("\\operatorname{") + which + "}\\left(" + latex + "\\right)";
+}
+
 // 特征向量: a column for each vector of each eigenvalue in 特征值's order,
 // two (real and imaginary part) for a + bi, b > 0. 对角化: P of those columns
 // beside D (λ on the diagonal, [[a, b], [−b, a]] for a pair), or the box
@@ -204,18 +232,9 @@ WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
 {
     const kelvo::exact::Eigenvectors& v = *out->vectors;
     const size_t n = out->operands[0].size();
-    WorkResult r;
-    r.status = WorkResult::Status::Matrix;
-    r.values.assign(n, {});
-    r.exact.assign(n, {});
-    r.latex.assign(n, {});
+    ResultCells grid(n);
     std::vector<std::vector<std::pair<double, std::string>>> d(n); // D's cells
     size_t column = 0;
-    const auto cell = [&](size_t i, double value, const std::string& latex) {
-        r.values[i].push_back(value);
-        r.latex[i].push_back(latex);
-        r.exact[i].push_back(kelvo::PlainFromLatex(latex));
-    };
     for (size_t s = 0; s < v.spaces.size(); ++s) {
         const kelvo::exact::Eigenspace& space = v.spaces[s];
         const kelvo::exact::Eigenvalue& e = v.spectrum.values[space.value];
@@ -230,11 +249,9 @@ WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
         for (size_t k = 0; k < space.values.size(); ++k) {
             for (size_t i = 0; i < n; ++i) {
                 const std::string& latex = space.latex[k][i];
-                cell(i, space.values[k][i].first,
-                     space.real ? latex : "\\operatorname{Re}\\left(" + latex + "\\right)");
+                grid.add(i, space.values[k][i].first, space.real ? latex : partLatex("Re", latex));
                 if (!space.real)
-                    cell(i, space.values[k][i].second,
-                         "\\operatorname{Im}\\left(" + latex + "\\right)");
+                    grid.add(i, space.values[k][i].second, partLatex("Im", latex));
             }
             // D's block for this vector.
             const std::string& value = v.valueLatex[s];
@@ -243,8 +260,7 @@ WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
                     d[i].push_back(i == column ? std::pair{e.re, value} : std::pair{0.0, "0"});
                 ++column;
             } else {
-                const std::string re = "\\operatorname{Re}\\left(" + value + "\\right)";
-                const std::string im = "\\operatorname{Im}\\left(" + value + "\\right)";
+                const std::string re = partLatex("Re", value), im = partLatex("Im", value);
                 for (size_t i = 0; i < n; ++i) {
                     d[i].push_back(i == column       ? std::pair{e.re, re}
                                    : i == column + 1 ? std::pair{-e.im, "-" + im}
@@ -260,9 +276,58 @@ WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
     if (command == ResultCommand::Diagonalize)
         for (size_t i = 0; i < n; ++i)
             for (const auto& [value, latex] : d[i])
-                cell(i, value, latex);
-    r.outcome = std::move(out);
-    return r;
+                grid.add(i, value, latex);
+    grid.r.outcome = std::move(out);
+    return grid.r;
+}
+
+// 若尔当标准形: P of the Jordan chains' vectors (the real and imaginary part
+// of each for a + bi) beside J: λ on the diagonal and 1 above it within a
+// chain; for a pair, [[a, b], [−b, a]] blocks with I above them.
+WorkResult jordanGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Jordan& jordan = *out->jordan;
+    const kelvo::exact::Eigenvectors& v = jordan.vectors;
+    const size_t n = out->operands[0].size();
+    ResultCells grid(n);
+    std::vector<std::vector<std::pair<double, std::string>>> j(
+        n, std::vector<std::pair<double, std::string>>(n, {0.0, "0"}));
+    size_t column = 0;
+    for (const kelvo::exact::JordanChain& chain : jordan.chains) {
+        const kelvo::exact::Eigenspace& space = v.spaces[chain.space];
+        const kelvo::exact::Eigenvalue& e = v.spectrum.values[space.value];
+        const std::string& value = v.valueLatex[chain.space];
+        const size_t width = space.real ? 1 : 2; // columns of each vector
+        for (size_t k = 0; k < chain.values.size(); ++k) {
+            for (size_t i = 0; i < n; ++i) {
+                const std::string& latex = chain.latex[k][i];
+                if (space.real) {
+                    grid.add(i, chain.values[k][i].first, latex);
+                } else {
+                    grid.add(i, chain.values[k][i].first, partLatex("Re", latex));
+                    grid.add(i, chain.values[k][i].second, partLatex("Im", latex));
+                }
+            }
+            const size_t c = column + k * width;
+            if (space.real) {
+                j[c][c] = {e.re, value};
+                if (k > 0)
+                    j[c - 1][c] = {1.0, "1"};
+            } else {
+                j[c][c] = j[c + 1][c + 1] = {e.re, partLatex("Re", value)};
+                j[c][c + 1] = {e.im, partLatex("Im", value)};
+                j[c + 1][c] = {-e.im, "-" + partLatex("Im", value)};
+                if (k > 0)
+                    j[c - 2][c] = j[c - 1][c + 1] = {1.0, "1"};
+            }
+        }
+        column += chain.values.size() * width;
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (const auto& [value, latex] : j[i])
+            grid.add(i, value, latex);
+    grid.r.outcome = std::move(out);
+    return grid.r;
 }
 
 WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
@@ -390,6 +455,11 @@ WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
             return refused(notSquare(o.command));
         out->vectors = kelvo::exact::EigenvectorsOf(a, &stop);
         return eigenvectorGrid(o.command, std::move(out));
+    case ResultCommand::JordanForm:
+        if (!square)
+            return refused(notSquare(o.command));
+        out->jordan = kelvo::exact::JordanOf(a, &stop);
+        return jordanGrid(std::move(out));
     default: // not a command of 更多运算
         return {};
     }

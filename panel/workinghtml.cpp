@@ -213,6 +213,31 @@ std::string number(const mpq_class& q)
     return "<nobr>" + ShortText(q) + "</nobr>";
 }
 
+// Which columns of an n × 2n result are P and which the other.
+std::string halves(size_t n, const char* other)
+{
+    return "结果的前 " + std::to_string(n) + " 列是 P，后 " + std::to_string(n) + " 列是 " + other +
+           "。";
+}
+
+// Vectors (each component's LaTeX) as the columns of a matrix on the page,
+// read as words, and added to the page's LaTeX after "\\lambda = value".
+std::string vectorColumns(const std::vector<std::vector<std::string>>& vectors,
+                          const std::string& value, std::string& latex)
+{
+    const size_t n = vectors.empty() ? 0 : vectors[0].size();
+    std::vector<std::vector<std::string>> texts(n), cells(n);
+    for (const auto& vec : vectors)
+        for (size_t i = 0; i < n; ++i) {
+            texts[i].push_back(PlainFromLatex(vec[i]));
+            cells[i].push_back(vec[i]);
+        }
+    latex += (latex.empty() ? "" : ",\\quad ") + std::string("\\lambda = ") + value;
+    if (n)
+        latex += ":\\ " + exact::LatexMatrix(cells);
+    return HtmlTextMatrix(texts);
+}
+
 // 特征向量 and 对角化: each eigenvalue exactly, its multiplicities and the
 // vectors of its eigenspace exactly; 对角化's P and D, or which eigenvalue
 // lacks vectors.
@@ -230,19 +255,7 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
                 (space.real ? std::string() : "（及其共轭，特征向量取共轭）") + "：代数重数 " +
                 std::to_string(space.algebraic) + "，几何重数 " +
                 std::to_string(space.exact.size());
-        std::vector<std::vector<std::string>> column(space.latex.empty() ? 0
-                                                                         : space.latex[0].size());
-        for (const auto& vec : space.latex)
-            for (size_t i = 0; i < vec.size(); ++i)
-                column[i].push_back(PlainFromLatex(vec[i]));
-        html += HtmlTextMatrix(column) + "</li>";
-        latex += (latex.empty() ? "" : ",\\quad ") + std::string("\\lambda = ") + v.valueLatex[s];
-        std::vector<std::vector<std::string>> cells(column.size());
-        for (const auto& vec : space.latex)
-            for (size_t i = 0; i < vec.size(); ++i)
-                cells[i].push_back(vec[i]);
-        if (!cells.empty())
-            latex += ":\\ " + exact::LatexMatrix(cells);
+        html += vectorColumns(space.latex, v.valueLatex[s], latex) + "</li>";
     }
     html += "</ul>";
     if (r.command == ResultCommand::Diagonalize) {
@@ -250,13 +263,39 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
             html += "<p>矩阵不可对角化：特征值 " + PlainFromLatex(o.refusedAt) +
                     " 的线性无关的特征向量少于它的重数。</p>";
         } else {
-            const size_t n = r.shown.size();
             html += "<p>A = P D P<sup>−1</sup>：P 的各列是上面的特征向量（复特征值 a + bi "
                     "的特征向量取实部和虚部两列），D 的对角线上是特征值（一对复特征值是块 "
-                    "[[a, b], [−b, a]]）。结果的前 " +
-                    std::to_string(n) + " 列是 P，后 " + std::to_string(n) + " 列是 D。</p>";
+                    "[[a, b], [−b, a]]）。" +
+                    halves(r.shown.size(), "D") + "</p>";
         }
     }
+    page.latex = latex;
+}
+
+// 若尔当标准形: each eigenvalue's Jordan chains exactly, and how P and J are
+// made of them.
+void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage& page)
+{
+    const exact::Eigenvectors& v = jordan.vectors;
+    std::string& html = page.html;
+    std::string latex;
+    html += "<h4>若尔当链</h4><p>对特征值 λ，链 v<sub>1</sub>, …, v<sub>k</sub> 满足 "
+            "(A − λI)v<sub>1</sub> = 0，(A − λI)v<sub>j</sub> = v<sub>j−1</sub>；"
+            "v<sub>k</sub> 取自 (A − λI)<sup>k</sup> 的零空间而不在 (A − λI)<sup>k−1</sup> "
+            "的零空间中。</p><ul>";
+    for (const exact::JordanChain& chain : jordan.chains) {
+        const exact::Eigenspace& space = v.spaces[chain.space];
+        const std::string value = PlainFromLatex(v.valueLatex[chain.space]);
+        html += "<li><nobr>λ = " + value + "</nobr>" +
+                (space.real ? std::string() : "（及其共轭，链取共轭）") + "：代数重数 " +
+                std::to_string(space.algebraic) + "，几何重数 " +
+                std::to_string(space.exact.size()) + "，链长 " + std::to_string(chain.latex.size());
+        html += vectorColumns(chain.latex, v.valueLatex[chain.space], latex) + "</li>";
+    }
+    html += "</ul><p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
+            "的向量取实部和虚部两列），J 的对角线上是特征值、链内上方是 1（一对复特征值是块 "
+            "[[a, b], [−b, a]]，其上方是单位块）。" +
+            halves(r.shown.size(), "J") + "</p>";
     page.latex = latex;
 }
 
@@ -383,6 +422,10 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     case ResultCommand::Diagonalize:
         if (o.vectors)
             eigenvectorPage(r, o, page);
+        break;
+    case ResultCommand::JordanForm:
+        if (o.jordan)
+            jordanPage(r, *o.jordan, page);
         break;
     default:
         break;

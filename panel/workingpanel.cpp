@@ -149,7 +149,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
     more->addWidget(moreLabel, 0, 0, 1, 5);
     constexpr int kMore =
-        int(kelvo::ResultCommand::Diagonalize) - int(kelvo::ResultCommand::Subtract) + 1;
+        int(kelvo::ResultCommand::JordanForm) - int(kelvo::ResultCommand::Subtract) + 1;
     for (int c = 0; c < kMore; ++c) {
         const auto command = kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c);
         const QString name = QString::fromUtf8(kelvo::CommandName(command));
@@ -173,7 +173,9 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
         b->setDefaultAction(action);
         b->setAccessibleName(name);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        more->addWidget(b, 1 + c / 5, c % 5);
+        // The longest name takes two places, so that it widens no column.
+        const bool longest = command == kelvo::ResultCommand::JordanForm;
+        more->addWidget(b, 1 + c / 5, c % 5, 1, longest ? 2 : 1);
     }
     auto* parameterLabel = new QLabel(QStringLiteral("参数"));
     parameterLabel->setBuddy(m_parameter);

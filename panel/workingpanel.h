@@ -64,7 +64,7 @@ signals:
     void useAsOperand(int operand, const kelvo::TextGrid& cells);
     // A page is on show, after a result or a choice in the history.
     void pageShown();
-    // A command of 更多运算 (ResultCommand::Subtract to Diagonalize), with
+    // A command of 更多运算 (ResultCommand::Subtract to JordanForm), with
     // the 参数 field's text.
     void moreCommand(kelvo::ResultCommand command, const QString& parameter);
 

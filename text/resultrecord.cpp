@@ -62,6 +62,8 @@ const char* CommandName(ResultCommand c)
         return "特征向量";
     case ResultCommand::Diagonalize:
         return "对角化";
+    case ResultCommand::JordanForm:
+        return "若尔当标准形";
     }
     return "";
 }
@@ -69,13 +71,13 @@ const char* CommandName(ResultCommand c)
 namespace {
 
 constexpr const char* kKeys[] = {
-    "transpose",   "determinant",  "adjugate",        "inverse",    "sum",
-    "product",     "subtract",     "scale",           "power",      "trace",
-    "rank",        "rref",         "solve",           "null-space", "characteristic-polynomial",
-    "eigenvalues", "eigenvectors", "diagonalization",
+    "transpose",   "determinant",  "adjugate",        "inverse",     "sum",
+    "product",     "subtract",     "scale",           "power",       "trace",
+    "rank",        "rref",         "solve",           "null-space",  "characteristic-polynomial",
+    "eigenvalues", "eigenvectors", "diagonalization", "jordan-form",
 };
 constexpr size_t kCommands = sizeof kKeys / sizeof kKeys[0];
-static_assert(kCommands == size_t(ResultCommand::Diagonalize) + 1);
+static_assert(kCommands == size_t(ResultCommand::JordanForm) + 1);
 
 constexpr size_t kMaxOrder = 10;
 // The longest text of a double the result grid shows (ShortestText).
@@ -209,6 +211,7 @@ bool RecordIsPlausible(const ResultRecord& r)
         return parameterUnused && square && !r.shown.empty() && !r.shown[0].empty() &&
                r.shown[0].size() <= rows && shownIs(r.shown, rows, r.shown[0].size());
     case ResultCommand::Diagonalize: // P and D side by side
+    case ResultCommand::JordanForm:  // P and J
         return parameterUnused && square && shownIs(r.shown, rows, 2 * rows);
     }
     return false;

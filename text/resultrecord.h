@@ -36,6 +36,7 @@ enum class ResultCommand {
     Eigenvalues,
     Eigenvectors,
     Diagonalize,
+    JordanForm,
 };
 
 // The command's name as its button shows it: "逆矩阵", "特征值".

@@ -632,6 +632,50 @@ TEST(Power, LargeAndNegativeExponents)
     EXPECT_FALSE(kelvo::exact::Power({{1, 2}, {2, 4}}, -3));
 }
 
+// Row i of (A' − xI) v − 10^e w modulo x's factor f, where A' = (A − shift I)
+// 10^e and v, w hold polynomials in x (highest power first; w may be
+// empty): 0 exactly when (A − λI) v = w there.
+bool residueIsZero(const Matrix& a, const kelvo::exact::Eigenvectors& e,
+                   const std::vector<mpq_class>& f, const std::vector<std::vector<mpq_class>>& v,
+                   const std::vector<std::vector<mpq_class>>& w, size_t i)
+{
+    fmpq_poly_t field, sum, term, g;
+    fmpq_poly_init(field);
+    fmpq_poly_init(sum);
+    fmpq_poly_init(term);
+    fmpq_poly_init(g);
+    const auto set = [](fmpq_poly_t out, const std::vector<mpq_class>& coefficients) {
+        fmpq_poly_zero(out);
+        for (size_t j = 0; j < coefficients.size(); ++j)
+            fmpq_poly_set_coeff_mpq(out, slong(coefficients.size() - 1 - j),
+                                    coefficients[j].get_mpq_t());
+    };
+    set(field, f);
+    const mpq_class up = tenTo(int(e.exponent));
+    for (size_t j = 0; j < a.size(); ++j) {
+        set(g, v[j]);
+        const mpq_class entry = (a[i][j] - (i == j ? e.shift : 0)) * up;
+        fmpq_poly_scalar_mul_mpq(term, g, entry.get_mpq_t());
+        fmpq_poly_add(sum, sum, term);
+        if (i == j) {
+            fmpq_poly_shift_left(term, g, 1);
+            fmpq_poly_sub(sum, sum, term);
+        }
+    }
+    if (!w.empty()) {
+        set(g, w[i]);
+        fmpq_poly_scalar_mul_mpq(term, g, up.get_mpq_t());
+        fmpq_poly_sub(sum, sum, term);
+    }
+    fmpq_poly_rem(sum, sum, field);
+    const bool zero = fmpq_poly_is_zero(sum);
+    fmpq_poly_clear(field);
+    fmpq_poly_clear(sum);
+    fmpq_poly_clear(term);
+    fmpq_poly_clear(g);
+    return zero;
+}
+
 // (a + b√c)/d to the nearest double, through 256 bits of MPFR: an oracle
 // apart from the roots' enclosures.
 double surd(long a, long b, long c, long d)
@@ -713,40 +757,69 @@ TEST(Eigenvectors, KnownMatrices)
                                 sameBits(space.values[v][i].second, want.vectors[v][i].second))
                         << c.name << " vector " << v << " component " << i << ": "
                         << space.values[v][i].first << " " << space.values[v][i].second;
-            // (A' − xI) g = 0 modulo x's factor f, A' = (A − shift I) 10^e.
             const std::vector<mpq_class>& f = got.scaled[space.factor].coefficients;
-            fmpq_poly_t field, sum, term, g;
-            fmpq_poly_init(field);
-            fmpq_poly_init(sum);
-            fmpq_poly_init(term);
-            fmpq_poly_init(g);
-            for (size_t j = 0; j < f.size(); ++j)
-                fmpq_poly_set_coeff_mpq(field, slong(f.size() - 1 - j), f[j].get_mpq_t());
-            const mpq_class up = tenTo(int(got.exponent));
             for (const auto& vec : space.exact)
-                for (size_t i = 0; i < c.a.size(); ++i) {
-                    fmpq_poly_zero(sum);
-                    for (size_t j = 0; j < c.a.size(); ++j) {
-                        const mpq_class entry = (c.a[i][j] - (i == j ? got.shift : 0)) * up;
-                        fmpq_poly_zero(g);
-                        for (size_t k = 0; k < vec[j].size(); ++k)
-                            fmpq_poly_set_coeff_mpq(g, slong(vec[j].size() - 1 - k),
-                                                    vec[j][k].get_mpq_t());
-                        fmpq_poly_scalar_mul_mpq(term, g, entry.get_mpq_t());
-                        fmpq_poly_add(sum, sum, term);
-                        if (i == j) { // − x g
-                            fmpq_poly_shift_left(term, g, 1);
-                            fmpq_poly_sub(sum, sum, term);
-                        }
-                    }
-                    fmpq_poly_rem(sum, sum, field);
-                    EXPECT_TRUE(fmpq_poly_is_zero(sum)) << c.name << " row " << i;
-                }
-            fmpq_poly_clear(field);
-            fmpq_poly_clear(sum);
-            fmpq_poly_clear(term);
-            fmpq_poly_clear(g);
+                for (size_t i = 0; i < c.a.size(); ++i)
+                    EXPECT_TRUE(residueIsZero(c.a, got, f, vec, {}, i)) << c.name << " row " << i;
         }
+    }
+}
+
+// Jordan chains: their lengths, largest first for each eigenvalue, and
+// exactly (A − λI) v1 = 0, (A − λI) vk = v(k−1) in the field of λ; a chain's
+// doubles where they are known.
+TEST(Jordan, ChainsOfKnownMatrices)
+{
+    using Vector = std::vector<double>; // real parts; imaginary parts checked where given
+    const struct
+    {
+        const char* name;
+        Matrix a;
+        std::vector<size_t> lengths;
+        std::vector<std::vector<Vector>> real; // the chains' real parts, where checked
+    } cases[] = {
+        {"defective 2 x 2", {{1, 1}, {0, 1}}, {2}, {{{1, 0}, {0, 1}}}},
+        {"nilpotent", {{0, 1, 0}, {0, 0, 1}, {0, 0, 0}}, {3}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+        {"1, 2 and a block for 4",
+         {{5, 4, 2, 1}, {0, 1, -1, -1}, {-1, -1, 3, 0}, {1, 1, -1, 2}},
+         {1, 1, 2},
+         {{{-1, 1, 0, 0}}, {{1, -1, 0, 1}}, {{1, 0, -1, 1}, {1, 0, 0, 0}}}},
+        {"±i twice, one chain",
+         {{0, -1, 1, 0}, {1, 0, 0, 1}, {0, 0, 0, -1}, {0, 0, 1, 0}},
+         {2},
+         {}},
+        {"two blocks of 2 for one eigenvalue",
+         {{2, 1, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 1}, {0, 0, 0, 2}},
+         {2, 2},
+         {}},
+        {"diagonal", {{2, 0, 0}, {0, 2, 0}, {0, 0, 3}}, {1, 1, 1}, {}},
+        {"√2, diagonalisable", {{1, 2}, {1, 1}}, {1, 1}, {}},
+        {"1 x 1", {{7}}, {1}, {{{1}}}},
+    };
+    for (const auto& c : cases) {
+        const kelvo::exact::Jordan got = kelvo::exact::JordanOf(c.a);
+        ASSERT_EQ(got.chains.size(), c.lengths.size()) << c.name;
+        size_t columns = 0;
+        for (size_t k = 0; k < got.chains.size(); ++k) {
+            const kelvo::exact::JordanChain& chain = got.chains[k];
+            const kelvo::exact::Eigenspace& space = got.vectors.spaces[chain.space];
+            EXPECT_EQ(chain.exact.size(), c.lengths[k]) << c.name;
+            columns += chain.exact.size() * (space.real ? 1 : 2);
+            for (size_t v = 0; k < c.real.size() && v < c.real[k].size(); ++v) {
+                for (size_t i = 0; i < c.real[k][v].size(); ++i) {
+                    EXPECT_TRUE(sameBits(chain.values[v][i].first, c.real[k][v][i]))
+                        << c.name << " chain " << k << " vector " << v << " component " << i;
+                }
+            }
+            const std::vector<mpq_class>& f = got.vectors.scaled[space.factor].coefficients;
+            for (size_t v = 0; v < chain.exact.size(); ++v)
+                for (size_t i = 0; i < c.a.size(); ++i)
+                    EXPECT_TRUE(residueIsZero(
+                        c.a, got.vectors, f, chain.exact[v],
+                        v ? chain.exact[v - 1] : std::vector<std::vector<mpq_class>>{}, i))
+                        << c.name << " chain " << k << " row " << i;
+        }
+        EXPECT_EQ(columns, c.a.size()) << c.name;
     }
 }
 

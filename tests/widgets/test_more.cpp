@@ -112,6 +112,21 @@ private slots:
         QTest::newRow("diagonalize, repeated")
             << int(M::Diagonalize) << Rows{{"2", "0"}, {"0", "2"}} << Rows{} << ""
             << Doubles{{1, 0, 2, 0}, {0, 1, 0, 2}};
+        // P of the chain (1, 0), (0, 1) beside J = [[1, 1], [0, 1]]; for ±i
+        // twice, the chain (i, 1, 0, 0), (0, 0, i, 1) as real and imaginary
+        // parts beside [[0, 1], [−1, 0]] blocks with I above them.
+        QTest::newRow("jordan form") << int(M::JordanForm) << Rows{{"1", "1"}, {"0", "1"}} << Rows{}
+                                     << "" << Doubles{{1, 0, 1, 1}, {0, 1, 0, 1}};
+        QTest::newRow("jordan form, complex") << int(M::JordanForm)
+                                              << Rows{{"0", "-1", "1", "0"},
+                                                      {"1", "0", "0", "1"},
+                                                      {"0", "0", "0", "-1"},
+                                                      {"0", "0", "1", "0"}}
+                                              << Rows{} << ""
+                                              << Doubles{{0, 1, 0, 0, 0, 1, 1, 0},
+                                                         {1, 0, 0, 0, -1, 0, 0, 1},
+                                                         {0, 0, 0, 1, 0, 0, 0, 1},
+                                                         {0, 0, 1, 0, 0, 0, -1, 0}};
         // 0.1 and 0.3 exactly: (λ − 0.1)(λ − 0.3).
         QTest::newRow("eigenvalues, rational")
             << int(M::Eigenvalues) << Rows{{"0.3", "0"}, {"0.5", "0.1"}} << Rows{} << ""

@@ -122,6 +122,8 @@ private slots:
             QVERIFY(frame);
             QTest::keyClick(frame, Qt::Key_F4);
             QTRY_VERIFY(frame->workingPanel()->isVisible());
+            // The frame settles once the panel is shown (its polished buttons).
+            QTRY_VERIFY(frame->view()->width() >= frame->view()->formSize().width());
             openWidth = frame->width();
             frame->close();
             app.ExitInstance();
@@ -315,9 +317,9 @@ private slots:
         CWorkingPanel* panel = frame->workingPanel();
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
-        const QStringList names{"矩阵相减",   "数乘",     "矩阵的幂", "迹",
-                                "秩",         "行最简形", "解方程组", "零空间",
-                                "特征多项式", "特征值",   "特征向量", "对角化"};
+        const QStringList names{"矩阵相减", "数乘",     "矩阵的幂",    "迹",         "秩",
+                                "行最简形", "解方程组", "零空间",      "特征多项式", "特征值",
+                                "特征向量", "对角化",   "若尔当标准形"};
         for (CListCtrlEdit* grid : {c.list1, c.list2}) {
             auto* more = grid->findChild<QMenu*>("moreMenu");
             QVERIFY(more);
