@@ -569,19 +569,16 @@ char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g)
 {
     qqbar_t y;
     fexpr_t e;
-    char* latex;
+    char* latex = NULL;
     qqbar_init(y);
     fexpr_init(e);
     qqbar_evaluate_fmpq_poly(y, g, roots->v + k);
-    // Radicals where the minimal polynomial has degree 4 at most and they
-    // exist; else the root of it nearest a decimal approximation.
-    if (qqbar_degree(y) > 4 ||
-        !qqbar_get_fexpr_formula(e, y,
-                                 QQBAR_FORMULA_GAUSSIANS | QQBAR_FORMULA_QUADRATICS |
-                                     QQBAR_FORMULA_CUBICS | QQBAR_FORMULA_QUARTICS |
-                                     QQBAR_FORMULA_DEPRESSION | QQBAR_FORMULA_DEFLATION))
-        qqbar_get_fexpr_root_nearest(e, y);
-    latex = fexpr_get_str_latex(e, 0);
+    if (qqbar_degree(y) <= 4 &&
+        qqbar_get_fexpr_formula(e, y,
+                                QQBAR_FORMULA_GAUSSIANS | QQBAR_FORMULA_QUADRATICS |
+                                    QQBAR_FORMULA_CUBICS | QQBAR_FORMULA_QUARTICS |
+                                    QQBAR_FORMULA_DEPRESSION | QQBAR_FORMULA_DEFLATION))
+        latex = fexpr_get_str_latex(e, 0);
     fexpr_clear(e);
     qqbar_clear(y);
     return latex;

@@ -31,9 +31,8 @@ void kelvo_root_enclosure(acb_t out, kelvo_roots* roots, long k, long prec);
 // Whether the real (imaginary) part of g(root k) is exactly t.
 int kelvo_value_part_is(const kelvo_roots* roots, long k, const fmpq_poly_t g, int imaginary,
                         const fmpq_t t);
-// g(root k) written in LaTeX: in radicals where it has them and its minimal
-// polynomial has degree 4 at most, else as the root of that polynomial
-// nearest a decimal. Freed with flint_free.
+// g(root k) written in LaTeX in radicals where it has them and its minimal
+// polynomial has degree 4 at most, else null. Freed with flint_free.
 char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g);
 
 #ifdef __cplusplus

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace kelvo::exact {
@@ -238,6 +240,7 @@ template <class Enclose, class Is>
 double nearestOf(const Enclose& enclose, const Is& is, const StopToken* stop)
 {
     std::vector<mpq_class> tried;
+    std::optional<mpq_class> last; // the candidate at the precision before
     Ball part;
     for (long prec = 64;; prec = prec < (1L << 24) ? 2 * prec : prec) {
         if (stop && stop->requested())
@@ -247,7 +250,12 @@ double nearestOf(const Enclose& enclose, const Is& is, const StopToken* stop)
         if (r.value)
             return *r.value;
         std::optional<mpq_class> exact;
-        if (r.candidate && std::find(tried.begin(), tried.end(), *r.candidate) == tried.end()) {
+        // A candidate is put to the exact test (which can be costly) once it
+        // has held at twice the precision: one that an enclosure straddles
+        // by chance is gone by then.
+        const bool held = r.candidate && last && *last == *r.candidate;
+        last = r.candidate;
+        if (held && std::find(tried.begin(), tried.end(), *r.candidate) == tried.end()) {
             tried.push_back(*r.candidate);
             if (is(*r.candidate))
                 exact = *r.candidate;
@@ -580,6 +588,29 @@ std::vector<mpq_class> substitute(const std::vector<mpq_class>& f, const mpq_cla
 
 namespace {
 
+std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im);
+
+// Root k of x's factor as the eigenvalue shift + x 10^-e in LaTeX: in
+// radicals where its degree is 4 at most and Calcium writes them, else as
+// the root of its factor in λ nearest its double.
+std::string valueLatex(const Roots& r, long k, const mpq_class& shift, long e, long degree,
+                       const std::vector<mpq_class>& factor, double re, double im)
+{
+    char* text = nullptr;
+    if (degree <= 4) {
+        fmpq_poly_t lambda;
+        fmpq_poly_init(lambda);
+        const mpq_class down = powerOfTen(-e);
+        fmpq_poly_set_coeff_mpq(lambda, 1, down.get_mpq_t());
+        fmpq_poly_set_coeff_mpq(lambda, 0, shift.get_mpq_t());
+        text = kelvo_value_latex(r.r, k, lambda);
+        fmpq_poly_clear(lambda);
+    }
+    const std::string out = text ? std::string(text) : rootNearest(factor, re, im);
+    flint_free(text);
+    return out;
+}
+
 // The spectrum with what it was worked out from: λ = shift + x 10^-e, the
 // factors in x and each one's roots (none for a rational root).
 struct Analysis
@@ -632,7 +663,7 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
         std::vector<Eigenvalue> roots;
         if (degree == 1) {
             const mpq_class root = shift - c[1] * down; // monic
-            roots.push_back({Nearest(root), 0, f, 0, root});
+            roots.push_back({Nearest(root), 0, f, 0, root, LatexNumber(root)});
         } else if (degree > 1) {
             // Integer coefficients of the same roots; irreducible.
             mpz_class common = 1;
@@ -648,10 +679,13 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
             out.roots.resize(f + 1);
             out.roots[f] = std::make_unique<Roots>(z.p, stop);
             const Roots& r = *out.roots[f];
-            for (long k = 0; k < degree; ++k)
-                roots.push_back({nearestPart(r, k, false, shift, e, stop),
-                                 nearestPart(r, k, true, shift, e, stop), f, size_t(k),
-                                 std::nullopt});
+            for (long k = 0; k < degree; ++k) {
+                const double re = nearestPart(r, k, false, shift, e, stop);
+                const double im = nearestPart(r, k, true, shift, e, stop);
+                roots.push_back(
+                    {re, im, f, size_t(k), std::nullopt,
+                     valueLatex(r, k, shift, e, degree, s.factors[f].coefficients, re, im)});
+            }
         }
         for (int m = 0; m < scaled[f].multiplicity; ++m)
             s.values.insert(s.values.end(), roots.begin(), roots.end());
@@ -755,6 +789,8 @@ std::vector<size_t> reduce(FieldMatrix& r, const QPoly& f, const StopToken* stop
         for (size_t i = 0; i < rows; ++i) {
             if (i == row || fmpq_poly_is_zero(r[i][col].p))
                 continue;
+            if (stop) // numbers of thousands of digits: a row can take a while
+                stop->check();
             const QPoly times = r[i][col];
             for (size_t j = col; j < n; ++j) {
                 fmpq_poly_mul(t.p, times.p, r[row][j].p);
@@ -807,12 +843,13 @@ FieldVector apply(const FieldMatrix& a, const FieldVector& v, const QPoly& f)
     return out;
 }
 
-FieldMatrix multiply(const FieldMatrix& a, const FieldMatrix& b, const QPoly& f)
+FieldMatrix multiply(const FieldMatrix& a, const FieldMatrix& b, const QPoly& f,
+                     const StopToken* stop)
 {
     const size_t n = a.size();
     FieldMatrix out(n, FieldVector(n));
     QPoly t;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i, stop ? stop->check() : void())
         for (size_t j = 0; j < n; ++j) {
             for (size_t k = 0; k < n; ++k) {
                 fmpq_poly_mul(t.p, a[i][k].p, b[k][j].p);
@@ -824,9 +861,9 @@ FieldMatrix multiply(const FieldMatrix& a, const FieldMatrix& b, const QPoly& f)
 }
 
 // How many of the vectors are independent over the field.
-size_t rankOver(FieldMatrix vectors, const QPoly& f)
+size_t rankOver(FieldMatrix vectors, const QPoly& f, const StopToken* stop)
 {
-    return reduce(vectors, f, nullptr).size();
+    return reduce(vectors, f, stop).size();
 }
 
 // The Jordan chains of x for m, the longest first: each as its vectors
@@ -843,7 +880,7 @@ std::vector<std::vector<FieldVector>> jordanChains(const Matrix& m, const QPoly&
     FieldMatrix power = n;
     kernels.push_back(nullSpaceOver(power, f, stop));
     while (int(kernels.back().size()) < multiplicity && kernels.size() <= m.size()) {
-        power = multiply(power, n, f);
+        power = multiply(power, n, f, stop);
         kernels.push_back(nullSpaceOver(power, f, stop));
     }
     struct Top
@@ -862,7 +899,7 @@ std::vector<std::vector<FieldVector>> jordanChains(const Matrix& m, const QPoly&
                 v = apply(n, v, f);
             apart.push_back(std::move(v));
         }
-        size_t rank = rankOver(apart, f);
+        size_t rank = rankOver(apart, f, stop);
         const size_t wanted = kernels[level].size() - kernels[level - 1].size() -
                               (apart.size() - kernels[level - 1].size());
         size_t found = 0;
@@ -870,7 +907,7 @@ std::vector<std::vector<FieldVector>> jordanChains(const Matrix& m, const QPoly&
             if (found == wanted)
                 break;
             apart.push_back(u);
-            const size_t grown = rankOver(apart, f);
+            const size_t grown = rankOver(apart, f, stop);
             if (grown > rank) {
                 tops.push_back({u, level});
                 rank = grown;
@@ -933,17 +970,64 @@ std::pair<double, double> nearestValue(const QPoly& g, const Roots& roots, long 
     return {part(false), kelvo_root_is_real(roots.r, k) ? 0.0 : part(true)};
 }
 
-std::string latexOf(const QPoly& g, const Roots& roots, long k)
+// c1 λ^(d−1) + ... in LaTeX, coefficients highest power first.
+std::string latexPolynomial(const std::vector<mpq_class>& c, const char* variable)
+{
+    std::string out;
+    const size_t d = c.size() - 1;
+    for (size_t j = 0; j <= d; ++j) {
+        if (c[j] == 0)
+            continue;
+        const size_t power = d - j;
+        const mpq_class size = abs(c[j]);
+        if (!out.empty())
+            out += c[j] < 0 ? " - " : " + ";
+        else if (c[j] < 0)
+            out += "-";
+        if (size != 1 || power == 0)
+            out += LatexNumber(size);
+        if (power > 0)
+            out += variable + (power > 1 ? "^{" + std::to_string(power) + "}" : std::string());
+    }
+    return out.empty() ? "0" : out;
+}
+
+// How a root's value is written without radicals: as the root of its factor
+// (in λ) nearest its double, the way one reads it off a graph.
+std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im)
+{
+    char approx[64];
+    if (im == 0)
+        std::snprintf(approx, sizeof approx, "%.6g", re);
+    else
+        std::snprintf(approx, sizeof approx, "%.6g %c %.6gi", re, im < 0 ? '-' : '+',
+                      std::fabs(im));
+    return "\\left(\\text{Root }\\, \\lambda \\approx {" + std::string(approx) +
+           "} \\;\\text{ of } \\;{" + latexPolynomial(factor, "\\lambda") + "}\\right)";
+}
+
+// g(x) exactly in LaTeX for root k: rational, in radicals where its field
+// has degree 4 at most and Calcium writes them, else as a polynomial in λ,
+// the eigenvalue, through x = (λ − shift) 10^e.
+std::string latexOf(const QPoly& g, const Roots& roots, long k, const Analysis& s, size_t factor)
 {
     if (fmpq_poly_degree(g.p) < 1) {
         mpq_class c;
         fmpq_poly_get_coeff_mpq(c.get_mpq_t(), g.p, 0);
         return LatexNumber(c);
     }
-    char* text = kelvo_value_latex(roots.r, k, g.p);
-    std::string out(text);
-    flint_free(text);
-    return out;
+    if (s.scaled[factor].coefficients.size() <= 5)
+        if (char* text = kelvo_value_latex(roots.r, k, g.p)) {
+            std::string out(text);
+            flint_free(text);
+            return out;
+        }
+    QPoly lambda, inLambda;
+    const mpq_class up = powerOfTen(s.e), from = -up * s.shift;
+    fmpq_poly_set_coeff_mpq(lambda.p, 1, up.get_mpq_t());
+    fmpq_poly_set_coeff_mpq(lambda.p, 0, from.get_mpq_t());
+    fmpq_poly_compose(inLambda.p, g.p, lambda.p);
+    return latexPolynomial(toCoefficients(inLambda), "\\lambda");
 }
 
 } // namespace
@@ -962,11 +1046,12 @@ Matrix inX(const Matrix& a, const Analysis& s)
 }
 
 // A vector's components exactly, as doubles and as LaTeX, at root k.
-void describe(const FieldVector& vec, const std::vector<mpq_class>& factor, const Roots* roots,
-              long k, std::vector<std::vector<mpq_class>>& exact,
+void describe(const FieldVector& vec, const Analysis& s, size_t f, long k,
+              std::vector<std::vector<mpq_class>>& exact,
               std::vector<std::pair<double, double>>& doubles, std::vector<std::string>& latex,
               const StopToken* stop)
 {
+    const std::vector<mpq_class>& factor = s.scaled[f].coefficients;
     for (const QPoly& g : vec) {
         if (stop)
             stop->check();
@@ -977,8 +1062,8 @@ void describe(const FieldVector& vec, const std::vector<mpq_class>& factor, cons
             doubles.push_back({Nearest(q), 0.0});
             latex.push_back(LatexNumber(q));
         } else {
-            doubles.push_back(nearestValue(g, *roots, k, stop));
-            latex.push_back(latexOf(g, *roots, k));
+            doubles.push_back(nearestValue(g, *s.roots[f], k, stop));
+            latex.push_back(latexOf(g, *s.roots[f], k, s, f));
         }
     }
 }
@@ -1024,21 +1109,12 @@ Eigenvectors eigenvectorsFrom(const Analysis& s, const Matrix& m, const StopToke
             std::vector<std::vector<mpq_class>> exact;
             std::vector<std::pair<double, double>> doubles;
             std::vector<std::string> latex;
-            describe(vec, c, s.roots[e.factor].get(), long(e.root), exact, doubles, latex, stop);
+            describe(vec, s, e.factor, long(e.root), exact, doubles, latex, stop);
             space.exact.push_back(std::move(exact));
             space.values.push_back(std::move(doubles));
             space.latex.push_back(std::move(latex));
         }
-        // The eigenvalue itself: shift + x 10^-e.
-        if (e.exact) {
-            out.valueLatex.push_back(LatexNumber(*e.exact));
-        } else {
-            QPoly lambda;
-            const mpq_class down = powerOfTen(-s.e);
-            fmpq_poly_set_coeff_mpq(lambda.p, 1, down.get_mpq_t());
-            fmpq_poly_set_coeff_mpq(lambda.p, 0, s.shift.get_mpq_t());
-            out.valueLatex.push_back(latexOf(lambda, *s.roots[e.factor], long(e.root)));
-        }
+        out.valueLatex.push_back(e.latex);
         out.spaces.push_back(std::move(space));
     }
     out.spectrum = s.spectrum;
@@ -1073,8 +1149,8 @@ Jordan JordanOf(const Matrix& a, const StopToken* stop)
                 j.exact.emplace_back();
                 j.values.emplace_back();
                 j.latex.emplace_back();
-                describe(vec, c, s.roots[space.factor].get(), long(space.root), j.exact.back(),
-                         j.values.back(), j.latex.back(), stop);
+                describe(vec, s, space.factor, long(space.root), j.exact.back(), j.values.back(),
+                         j.latex.back(), stop);
             }
             out.chains.push_back(std::move(j));
         }

@@ -220,6 +220,25 @@ std::string halves(size_t n, const char* other)
            "。";
 }
 
+// P and the other matrix of an n × 2n result each on its own, with links
+// that take either as an operand bit for bit ("use:<half>:<operand>").
+std::string eachMatrix(const ResultRecord& r, const char* other)
+{
+    std::string out;
+    const size_t n = r.shown.size();
+    for (size_t half = 0; half < 2; ++half) {
+        std::vector<std::vector<std::string>> cells(n);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = half * n; j < (half + 1) * n && j < r.shown[i].size(); ++j)
+                cells[i].push_back(r.shown[i][j]);
+        const std::string h = std::to_string(half);
+        out += "<h4>" + std::string(half ? other : "P") + "</h4>" + HtmlTextMatrix(cells) +
+               "<p><a href=\"use:" + h + ":0\">用作矩阵1</a>　<a href=\"use:" + h +
+               ":1\">用作矩阵2</a></p>";
+    }
+    return out;
+}
+
 // Vectors (each component's LaTeX) as the columns of a matrix on the page,
 // read as words, and added to the page's LaTeX after "\\lambda = value".
 std::string vectorColumns(const std::vector<std::vector<std::string>>& vectors,
@@ -266,7 +285,7 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
             html += "<p>A = P D P<sup>−1</sup>：P 的各列是上面的特征向量（复特征值 a + bi "
                     "的特征向量取实部和虚部两列），D 的对角线上是特征值（一对复特征值是块 "
                     "[[a, b], [−b, a]]）。" +
-                    halves(r.shown.size(), "D") + "</p>";
+                    halves(r.shown.size(), "D") + "</p>" + eachMatrix(r, "D");
         }
     }
     page.latex = latex;
@@ -295,7 +314,7 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
     html += "</ul><p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
             "的向量取实部和虚部两列），J 的对角线上是特征值、链内上方是 1（一对复特征值是块 "
             "[[a, b], [−b, a]]，其上方是单位块）。" +
-            halves(r.shown.size(), "J") + "</p>";
+            halves(r.shown.size(), "J") + "</p>" + eachMatrix(r, "J");
     page.latex = latex;
 }
 
@@ -412,10 +431,15 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
                     std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
                     listed.push_back(v.root);
                     html += "<br>" + nearest(v.re, v.im);
+                    // Its radicals, where it has them.
+                    if (v.latex.rfind("\\left(\\text{Root", 0) != 0)
+                        html += "<nobr> = " + PlainFromLatex(v.latex) + "</nobr>";
                 }
             html += "</li>";
         }
         html += "</ul>";
+        for (const exact::Eigenvalue& v : spectrum.values)
+            page.latex += (page.latex.empty() ? "" : ",\\quad ") + v.latex;
         break;
     }
     case ResultCommand::Eigenvectors:

@@ -128,6 +128,18 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     m_page->setObjectName(QStringLiteral("workingPage"));
     m_page->setAccessibleName(QStringLiteral("计算过程"));
     m_page->setOpenLinks(false);
+    // P or D (J) of a result on its own as an operand: "use:<half>:<operand>".
+    connect(m_page, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const QStringList parts = url.toString().split(':');
+        if (parts.size() != 3 || parts[0] != QLatin1String("use") || !m_record)
+            return;
+        const size_t n = m_record->shown.size(), half = parts[1] == QLatin1String("1") ? 1 : 0;
+        kelvo::TextGrid cells(n);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = half * n; j < (half + 1) * n && j < m_record->shown[i].size(); ++j)
+                cells[i].push_back(m_record->shown[i][j]);
+        emit useAsOperand(parts[2] == QLatin1String("1") ? 1 : 0, cells);
+    });
     m_page->setPlaceholderText(QStringLiteral("计算后，这里显示精确结果和计算步骤。"));
     applyColours();
     connect(m_copyLatex, &QPushButton::clicked, this, &CWorkingPanel::copyLatex);

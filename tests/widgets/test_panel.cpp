@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -365,6 +366,37 @@ private slots:
         app.ExitInstance();
     }
 
+    // 对角化's P and D each on the page, each one's 用作矩阵2 puts it in 矩阵2
+    // bit for bit; the links are reached by Tab as the page's other links.
+    void eachMatrixOfADiagonalisationAsAnOperand()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const FormControls& c = frame->view()->controls();
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        ViewFixture::setGrid(c.list1, {{"1", "-2"}, {"1", "3"}});
+        QToolButton* diagonalize = nullptr;
+        for (QToolButton* b : panel->findChildren<QToolButton*>())
+            if (b->text() == "对角化")
+                diagonalize = b;
+        QVERIFY(diagonalize);
+        PageWatch page(panel);
+        diagonalize->click();
+        QTRY_COMPARE(c.listResult->GetItemText(1, 2), "-1");
+        QTRY_VERIFY(page.in() && page.text().contains("对角化"));
+        QCOMPARE(page.text().count("用作矩阵2"), 2);
+        auto* browser = panel->findChild<QTextBrowser*>("workingPage");
+        QVERIFY(browser);
+        emit browser->anchorClicked(QUrl("use:1:1")); // D's 用作矩阵2
+        QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"2", "1"}, {"-1", "2"}}));
+        emit browser->anchorClicked(QUrl("use:0:0")); // P's 用作矩阵1
+        QTRY_COMPARE(ViewFixture::texts(c.list1), (Rows{{"-1", "1"}, {"1", "0"}}));
+        app.ExitInstance();
+    }
+
     // 数乘 chosen from a grid's menu with the panel closed uses no 参数 out of
     // sight: the panel opens with the field selected, and nothing is worked.
     void parameterCommandFromTheMenuOpensThePanel()
@@ -515,13 +547,22 @@ private slots:
     }
 
     // Every eigenvalue once on the page, whatever its double's text shares
-    // with another's: λ² − 2 lists both roots; a long exact value is
+    // with another's: λ² − 2 lists both roots, with their radicals; a long exact value is
     // shortened there, whole in the LaTeX; [A | I] shows its bar.
     void eigenvaluesAndLongValuesOnThePage()
     {
         QString text =
             pageText(record(kelvo::ResultCommand::Eigenvalues, {{"0", "2"}, {"1", "0"}}));
-        QVERIFY2(text.contains("-1.4142135623730951\n1.4142135623730951"), qPrintable(text));
+        QVERIFY2(text.contains("-1.4142135623730951 = -√2\n1.4142135623730951 = √2"),
+                 qPrintable(text));
+        // 特征向量 and 若尔当标准形: each eigenvalue exactly, its multiplicities and
+        // vectors, in radicals where they have them.
+        text = pageText(record(kelvo::ResultCommand::Eigenvectors, {{"1", "2"}, {"3", "4"}}));
+        QVERIFY2(text.contains("λ = (5 + √33)/2：代数重数 1，几何重数 1") &&
+                     text.contains("(-3 + √33)/6"),
+                 qPrintable(text));
+        text = pageText(record(kelvo::ResultCommand::JordanForm, {{"1", "1"}, {"0", "1"}}));
+        QVERIFY2(text.contains("λ = 1：代数重数 2，几何重数 1，链长 2"), qPrintable(text));
         kelvo::ResultRecord r = record(kelvo::ResultCommand::Power, {{"3.3"}});
         r.parameter = "-99";
         const kelvo::WorkingPage p = page(r);
