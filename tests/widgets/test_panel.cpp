@@ -54,6 +54,23 @@ class PanelTest : public QObject
         return nullptr;
     }
 
+    // A frame's 计算过程 panel, opened.
+    static CWorkingPanel* openedPanel(CMainFrame* frame)
+    {
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        return panel;
+    }
+    // The panel's button of a command of 更多运算.
+    static QToolButton* moreButton(CWorkingPanel* panel, const QString& name)
+    {
+        for (QToolButton* b : panel->findChildren<QToolButton*>())
+            if (b->text() == name)
+                return b;
+        return nullptr;
+    }
+
 private slots:
     void closedAtStartAndF4OpensWithoutSqueezing()
     {
@@ -352,10 +369,7 @@ private slots:
         QCOMPARE(parameter->accessibleName(), "参数");
         ViewFixture::setGrid(c.list1, {{"2", "0"}, {"0", "0.5"}});
         parameter->setText("-2");
-        QToolButton* power = nullptr;
-        for (QToolButton* b : panel->findChildren<QToolButton*>())
-            if (b->text() == "矩阵的幂")
-                power = b;
+        QToolButton* power = moreButton(panel, "矩阵的幂");
         QVERIFY(power);
         PageWatch page(panel);
         power->click();
@@ -366,22 +380,17 @@ private slots:
         app.ExitInstance();
     }
 
-    // 对角化's P and D each on the page, each one's 用作矩阵2 puts it in 矩阵2
-    // bit for bit; the links are reached by Tab as the page's other links.
+    // 对角化's P and D each on the page, with links that put either in 矩阵1
+    // or 矩阵2 bit for bit.
     void eachMatrixOfADiagonalisationAsAnOperand()
     {
         CkelvoApp app;
         CMainFrame* frame = startActive(app);
         QVERIFY(frame);
         const FormControls& c = frame->view()->controls();
-        CWorkingPanel* panel = frame->workingPanel();
-        if (!panel->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
+        CWorkingPanel* panel = openedPanel(frame);
         ViewFixture::setGrid(c.list1, {{"1", "-2"}, {"1", "3"}});
-        QToolButton* diagonalize = nullptr;
-        for (QToolButton* b : panel->findChildren<QToolButton*>())
-            if (b->text() == "对角化")
-                diagonalize = b;
+        QToolButton* diagonalize = moreButton(panel, "对角化");
         QVERIFY(diagonalize);
         PageWatch page(panel);
         diagonalize->click();
