@@ -286,6 +286,7 @@ private slots:
         // What the commands could have made: kept.
         entries.append(entry("subtract", {square(2), square(2)}, square(2)));
         entries.append(entry("power", {square(3)}, square(3), "-99"));
+        entries.append(entry("diagonalization", {square(2)}, grid(2, 4)));
         // What they could not.
         entries.append(entry("subtract", {square(2), square(1)}, square(2)));
         entries.append(entry("transpose", {QJsonArray{QJsonArray{}, QJsonArray{}}}, square(0)));
@@ -298,6 +299,8 @@ private slots:
         entries.append(entry("solve", {grid(2, 2), grid(3, 1)}, grid(2, 1)));
         entries.append(entry("inverse", {square(2)}, grid(2, 2), "7"));
         entries.append(entry("warp", {square(2)}, square(2)));
+        entries.append(entry("eigenvectors", {square(2)}, grid(2, 3)));
+        entries.append(entry("jordan-form", {grid(2, 3)}, grid(2, 4)));
         entries.append(QJsonValue(17));
         QTemporaryDir dir;
         const QString file = dir.filePath("history.json");
@@ -307,15 +310,15 @@ private slots:
         panel.show();
         auto* list = panel.findChild<QListWidget*>("history");
         QVERIFY(list);
-        QCOMPARE(list->count(), 2);
-        QVERIFY(list->item(0)->text().contains("矩阵相减"));
-        QVERIFY(list->item(1)->text().contains("矩阵的幂"));
+        const QStringList kept{"矩阵相减", "矩阵的幂", "对角化"};
+        QCOMPARE(list->count(), kept.size());
         PageWatch page(&panel);
         for (int row = 0; row < list->count(); ++row) {
+            QVERIFY(list->item(row)->text().contains(kept[row]));
             page.expect();
             list->setCurrentRow(row);
             QTRY_VERIFY(page.in());
-            QVERIFY(page.text().contains(row == 0 ? "矩阵相减" : "矩阵的幂"));
+            QVERIFY(page.text().contains(kept[row]));
         }
         // Version 1: the commands by their numbers then.
         QJsonObject old = entry("transpose", {grid(1, 2)}, grid(2, 1));
