@@ -198,7 +198,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* parameterRow = new QHBoxLayout;
     parameterRow->addWidget(parameterLabel);
     parameterRow->addWidget(m_parameter);
-    more->addLayout(parameterRow, 3, 0, 1, 5);
+    more->addLayout(parameterRow, 2 + (kMore - 1) / 5, 0, 1, 5); // below the last row of buttons
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLatex);

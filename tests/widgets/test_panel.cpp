@@ -367,6 +367,17 @@ private slots:
         auto* parameter = panel->findChild<QLineEdit*>("parameter");
         QVERIFY(parameter);
         QCOMPARE(parameter->accessibleName(), "参数");
+        // Each button and the field in a place of its own.
+        QList<QWidget*> placed{parameter};
+        for (const QString& name : names)
+            placed << moreButton(panel, name);
+        for (int i = 0; i < placed.size(); ++i)
+            for (int j = i + 1; j < placed.size(); ++j) {
+                const QRect a(placed[i]->mapTo(panel, QPoint()), placed[i]->size());
+                const QRect b(placed[j]->mapTo(panel, QPoint()), placed[j]->size());
+                QVERIFY2(!a.intersects(b), qPrintable(placed[i]->accessibleName() + " over " +
+                                                      placed[j]->accessibleName()));
+            }
         ViewFixture::setGrid(c.list1, {{"2", "0"}, {"0", "0.5"}});
         parameter->setText("-2");
         QToolButton* power = moreButton(panel, "矩阵的幂");
