@@ -463,9 +463,6 @@ void MoreCommand10x10(benchmark::State& state)
     state.SetLabel(kelvo::CommandName(command));
 }
 
-// What users and hostile files bring: magnitudes of 1e±300, 17-digit
-// decimals to the power -99, 800-digit cells. Click to result (the page
-// included) and the window's longest hold, as ratios to the inverse's click.
 // A grid written "a b ; c d".
 kelvo::TextGrid rows(const std::string& text)
 {
@@ -480,6 +477,9 @@ kelvo::TextGrid rows(const std::string& text)
     return g;
 }
 
+// What users and hostile files bring: magnitudes of 1e±300, 17-digit
+// decimals to the power -99, 800-digit cells. Click to result (the page
+// included) and the window's longest hold, as ratios to the inverse's click.
 void HostileCommand(benchmark::State& state)
 {
     std::mt19937_64 rng(static_cast<uint64_t>(state.range(0)) + 1);
@@ -733,7 +733,7 @@ BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MoreCommand10x10)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HostileCommand)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ResultBesideALargeHistory)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -85,6 +85,25 @@ std::string ShortText(const mpq_class& q)
     return e.head.substr(0, kHead) + "…" + tail + "（共 " + std::to_string(e.digits) + " 位）";
 }
 
+std::string ShortExpression(const std::string& text)
+{
+    const size_t n = length(text);
+    if (n <= kHead + kTail + 8)
+        return text;
+    // Byte offsets of the kHead-th and the (n − kTail)-th character.
+    size_t head = 0, tail = 0, seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == kHead)
+                head = i;
+            if (seen == n - kTail)
+                tail = i;
+            ++seen;
+        }
+    return text.substr(0, head) + "…" + text.substr(tail) + "（共 " + std::to_string(n) +
+           " 个字符）";
+}
+
 // Digits, a minus sign and a slash need no escaping.
 // Preformatted rows with the columns right-aligned: a page lays out a few
 // lines far faster than a table of cells, and a page of steps holds many.

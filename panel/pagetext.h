@@ -14,6 +14,9 @@ namespace kelvo {
 // characters with its number of digits, "1234…5678（共 900 位）"; a long
 // value is never written out in full for it.
 std::string ShortText(const mpq_class& q);
+// An exact value in words shortened the same way: "(5 + √33)/2" whole, one
+// of thousands of characters as its ends and "（共 2345 个字符）".
+std::string ShortExpression(const std::string& text);
 // Preformatted rows, the columns right-aligned, fractions as p/q, a long
 // value shortened as ShortText does; bar > 0 puts a bar before that column
 // ([A | I]).

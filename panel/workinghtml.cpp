@@ -248,7 +248,7 @@ std::string vectorColumns(const std::vector<std::vector<std::string>>& vectors,
     std::vector<std::vector<std::string>> texts(n), cells(n);
     for (const auto& vec : vectors)
         for (size_t i = 0; i < n; ++i) {
-            texts[i].push_back(PlainFromLatex(vec[i]));
+            texts[i].push_back(ShortExpression(PlainFromLatex(vec[i])));
             cells[i].push_back(vec[i]);
         }
     latex += (latex.empty() ? "" : ",\\quad ") + std::string("\\lambda = ") + value;
@@ -275,6 +275,7 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
                 std::to_string(space.algebraic) + "，几何重数 " +
                 std::to_string(space.exact.size());
         html += vectorColumns(space.latex, v.valueLatex[s], latex) + "</li>";
+        page.breaks.push_back(html.size()); // the page goes in part by part
     }
     html += "</ul>";
     if (r.command == ResultCommand::Diagonalize) {
@@ -310,6 +311,7 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
                 std::to_string(space.algebraic) + "，几何重数 " +
                 std::to_string(space.exact.size()) + "，链长 " + std::to_string(chain.latex.size());
         html += vectorColumns(chain.latex, v.valueLatex[chain.space], latex) + "</li>";
+        page.breaks.push_back(html.size());
     }
     html += "</ul><p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
             "的向量取实部和虚部两列），J 的对角线上是特征值、链内上方是 1（一对复特征值是块 "

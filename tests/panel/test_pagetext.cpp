@@ -76,4 +76,18 @@ TEST(PageText, ShortTextAgreesWithTheWholeText)
         }
 }
 
+// An exact value in words: whole up to 44 characters, else its first 24 and
+// last 12 characters (never a character cut in two) and how many it has.
+TEST(PageText, LongExpressionsShortened)
+{
+    EXPECT_EQ(kelvo::ShortExpression("(5 + √33)/2"), "(5 + √33)/2");
+    std::string lambdas;
+    for (int k = 0; k < 20; ++k)
+        lambdas += "λ²+"; // 3 characters each, λ and ² two bytes
+    const std::string shortened = kelvo::ShortExpression(lambdas);
+    EXPECT_EQ(shortened, "λ²+λ²+λ²+λ²+λ²+λ²+λ²+λ²+…λ²+λ²+λ²+λ²+（共 60 个字符）");
+    const std::string edge(44, 'x');
+    EXPECT_EQ(kelvo::ShortExpression(edge), edge);
+}
+
 } // namespace
