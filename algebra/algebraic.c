@@ -565,7 +565,7 @@ int kelvo_value_part_is(const kelvo_roots* roots, long k, const fmpq_poly_t g, i
     return same;
 }
 
-char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g)
+char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g, fmpz_poly_t minimal)
 {
     qqbar_t y;
     fexpr_t e;
@@ -579,6 +579,8 @@ char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g)
                                     QQBAR_FORMULA_CUBICS | QQBAR_FORMULA_QUARTICS |
                                     QQBAR_FORMULA_DEPRESSION | QQBAR_FORMULA_DEFLATION))
         latex = fexpr_get_str_latex(e, 0);
+    else if (minimal)
+        fmpz_poly_set(minimal, QQBAR_POLY(y));
     fexpr_clear(e);
     qqbar_clear(y);
     return latex;

@@ -32,8 +32,9 @@ void kelvo_root_enclosure(acb_t out, kelvo_roots* roots, long k, long prec);
 int kelvo_value_part_is(const kelvo_roots* roots, long k, const fmpq_poly_t g, int imaginary,
                         const fmpq_t t);
 // g(root k) written in LaTeX in radicals where it has them and its minimal
-// polynomial has degree 4 at most, else null. Freed with flint_free.
-char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g);
+// polynomial has degree 4 at most, else null and (where minimal is given)
+// that polynomial in minimal. Freed with flint_free.
+char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g, fmpz_poly_t minimal);
 
 #ifdef __cplusplus
 }

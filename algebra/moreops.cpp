@@ -588,7 +588,8 @@ std::vector<mpq_class> substitute(const std::vector<mpq_class>& f, const mpq_cla
 
 namespace {
 
-std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im);
+std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im,
+                        const char* variable = "\\lambda");
 
 // Root k of x's factor as the eigenvalue shift + x 10^-e in LaTeX: in
 // radicals where its degree is 4 at most and Calcium writes them, else as
@@ -603,7 +604,7 @@ std::string valueLatex(const Roots& r, long k, const mpq_class& shift, long e, l
         const mpq_class down = powerOfTen(-e);
         fmpq_poly_set_coeff_mpq(lambda, 1, down.get_mpq_t());
         fmpq_poly_set_coeff_mpq(lambda, 0, shift.get_mpq_t());
-        text = kelvo_value_latex(r.r, k, lambda);
+        text = kelvo_value_latex(r.r, k, lambda, nullptr);
         fmpq_poly_clear(lambda);
     }
     const std::string out = text ? std::string(text) : rootNearest(factor, re, im);
@@ -992,9 +993,10 @@ std::string latexPolynomial(const std::vector<mpq_class>& c, const char* variabl
     return out.empty() ? "0" : out;
 }
 
-// How a root's value is written without radicals: as the root of its factor
-// (in λ) nearest its double, the way one reads it off a graph.
-std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im)
+// How a root's value is written without radicals: as the root of its
+// polynomial nearest its double, the way one reads it off a graph.
+std::string rootNearest(const std::vector<mpq_class>& factor, double re, double im,
+                        const char* variable)
 {
     char approx[64];
     if (im == 0)
@@ -1002,26 +1004,36 @@ std::string rootNearest(const std::vector<mpq_class>& factor, double re, double 
     else
         std::snprintf(approx, sizeof approx, "%.6g %c %.6gi", re, im < 0 ? '-' : '+',
                       std::fabs(im));
-    return "\\left(\\text{Root }\\, \\lambda \\approx {" + std::string(approx) +
-           "} \\;\\text{ of } \\;{" + latexPolynomial(factor, "\\lambda") + "}\\right)";
+    return "\\left(\\text{Root }\\, " + std::string(variable) + " \\approx {" +
+           std::string(approx) + "} \\;\\text{ of } \\;{" + latexPolynomial(factor, variable) +
+           "}\\right)";
 }
 
-// g(x) exactly in LaTeX for root k: rational, in radicals where its field
-// has degree 4 at most and Calcium writes them, else as a polynomial in λ,
-// the eigenvalue, through x = (λ − shift) 10^e.
-std::string latexOf(const QPoly& g, const Roots& roots, long k, const Analysis& s, size_t factor)
+// g(x) exactly in LaTeX for root k (value: its doubles): rational; where
+// its field has degree 4 at most, in radicals where Calcium writes them,
+// else as the root of its minimal polynomial nearest its double; in a
+// larger field, as a polynomial in λ, the eigenvalue, through
+// x = (λ − shift) 10^e (its minimal polynomial would take Calcium long).
+std::string latexOf(const QPoly& g, const Roots& roots, long k, const Analysis& s, size_t factor,
+                    std::pair<double, double> value)
 {
     if (fmpq_poly_degree(g.p) < 1) {
         mpq_class c;
         fmpq_poly_get_coeff_mpq(c.get_mpq_t(), g.p, 0);
         return LatexNumber(c);
     }
-    if (s.scaled[factor].coefficients.size() <= 5)
-        if (char* text = kelvo_value_latex(roots.r, k, g.p)) {
+    if (s.scaled[factor].coefficients.size() <= 5) {
+        IntPoly minimal;
+        if (char* text = kelvo_value_latex(roots.r, k, g.p, minimal.p)) {
             std::string out(text);
             flint_free(text);
             return out;
         }
+        std::vector<mpq_class> c(size_t(fmpz_poly_degree(minimal.p) + 1));
+        for (size_t j = 0; j < c.size(); ++j)
+            fmpz_poly_get_coeff_mpz(c[c.size() - 1 - j].get_num_mpz_t(), minimal.p, slong(j));
+        return rootNearest(c, value.first, value.second, "x");
+    }
     QPoly lambda, inLambda;
     const mpq_class up = powerOfTen(s.e), from = -up * s.shift;
     fmpq_poly_set_coeff_mpq(lambda.p, 1, up.get_mpq_t());
@@ -1063,7 +1075,7 @@ void describe(const FieldVector& vec, const Analysis& s, size_t f, long k,
             latex.push_back(LatexNumber(q));
         } else {
             doubles.push_back(nearestValue(g, *s.roots[f], k, stop));
-            latex.push_back(latexOf(g, *s.roots[f], k, s, f));
+            latex.push_back(latexOf(g, *s.roots[f], k, s, f, doubles.back()));
         }
     }
 }

@@ -765,6 +765,28 @@ TEST(Eigenvectors, KnownMatrices)
     }
 }
 
+// Without radicals (λ³ − λ² + 1 has none that Calcium writes): the eigenvalue
+// as the root of its factor nearest its double, a component as the root of
+// its own minimal polynomial nearest its double; still exactly eigenvectors.
+TEST(Eigenvectors, RootsWithoutRadicals)
+{
+    const Matrix a = companion({1, -1, 0, 1});
+    const kelvo::exact::Eigenvectors got = kelvo::exact::EigenvectorsOf(a);
+    ASSERT_EQ(got.spaces.size(), 2u); // the real root, and the pair's b > 0 member
+    EXPECT_EQ(got.valueLatex[0],
+              "\\left(\\text{Root }\\, \\lambda \\approx {-0.754878} \\;\\text{ of "
+              "} \\;{\\lambda^{3} - \\lambda^{2} + 1}\\right)");
+    bool rootForm = false;
+    for (const kelvo::exact::Eigenspace& space : got.spaces)
+        for (size_t v = 0; v < space.exact.size(); ++v)
+            for (size_t i = 0; i < a.size(); ++i) {
+                rootForm = rootForm || space.latex[v][i].rfind("\\left(\\text{Root }\\, x", 0) == 0;
+                EXPECT_TRUE(residueIsZero(a, got, got.scaled[space.factor].coefficients,
+                                          space.exact[v], {}, i));
+            }
+    EXPECT_TRUE(rootForm);
+}
+
 // Jordan chains: their lengths, largest first for each eigenvalue, and
 // exactly (A − λI) v1 = 0, (A − λI) vk = v(k−1) in the field of λ; a chain's
 // doubles where they are known.
