@@ -392,7 +392,7 @@ private slots:
     }
 
     // 对角化's P and D each on the page, with links that put either in 矩阵1
-    // or 矩阵2 bit for bit.
+    // or 矩阵2 bit for bit, by mouse or by the keyboard.
     void eachMatrixOfADiagonalisationAsAnOperand()
     {
         CkelvoApp app;
@@ -412,7 +412,11 @@ private slots:
         QVERIFY(browser);
         emit browser->anchorClicked(QUrl("use:1:1")); // D's 用作矩阵2
         QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"2", "1"}, {"-1", "2"}}));
-        emit browser->anchorClicked(QUrl("use:0:0")); // P's 用作矩阵1
+        // The keyboard alone: Tab to the page's first link (P's 用作矩阵1), Enter.
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->textCursor().selectedText(), "用作矩阵1");
+        QTest::keyClick(browser, Qt::Key_Return);
         QTRY_COMPARE(ViewFixture::texts(c.list1), (Rows{{"-1", "1"}, {"1", "0"}}));
         app.ExitInstance();
     }
