@@ -266,18 +266,17 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
     std::string& html = page.html;
     std::string latex;
     html += "<h4>特征值与特征向量</h4><p>特征子空间是 A − λI 的零空间，由行最简形的自由列得到"
-            "（每个自由未知量依次取 1）。</p><ul>";
+            "（每个自由未知量依次取 1）。</p>";
     for (size_t s = 0; s < v.spaces.size(); ++s) {
         const exact::Eigenspace& space = v.spaces[s];
         const std::string value = PlainFromLatex(v.valueLatex[s]);
-        html += "<li><nobr>λ = " + value + "</nobr>" +
+        html += "<p><nobr>λ = " + value + "</nobr>" +
                 (space.real ? std::string() : "（及其共轭，特征向量取共轭）") + "：代数重数 " +
                 std::to_string(space.algebraic) + "，几何重数 " +
                 std::to_string(space.exact.size());
-        html += vectorColumns(space.latex, v.valueLatex[s], latex) + "</li>";
+        html += "</p>" + vectorColumns(space.latex, v.valueLatex[s], latex);
         page.breaks.push_back(html.size()); // the page goes in part by part
     }
-    html += "</ul>";
     if (r.command == ResultCommand::Diagonalize) {
         if (!o.refusedAt.empty()) {
             html += "<p>矩阵不可对角化：特征值 " + PlainFromLatex(o.refusedAt) +
@@ -302,18 +301,18 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
     html += "<h4>若尔当链</h4><p>对特征值 λ，链 v<sub>1</sub>, …, v<sub>k</sub> 满足 "
             "(A − λI)v<sub>1</sub> = 0，(A − λI)v<sub>j</sub> = v<sub>j−1</sub>；"
             "v<sub>k</sub> 取自 (A − λI)<sup>k</sup> 的零空间而不在 (A − λI)<sup>k−1</sup> "
-            "的零空间中。</p><ul>";
+            "的零空间中。</p>";
     for (const exact::JordanChain& chain : jordan.chains) {
         const exact::Eigenspace& space = v.spaces[chain.space];
         const std::string value = PlainFromLatex(v.valueLatex[chain.space]);
-        html += "<li><nobr>λ = " + value + "</nobr>" +
+        html += "<p><nobr>λ = " + value + "</nobr>" +
                 (space.real ? std::string() : "（及其共轭，链取共轭）") + "：代数重数 " +
                 std::to_string(space.algebraic) + "，几何重数 " +
                 std::to_string(space.exact.size()) + "，链长 " + std::to_string(chain.latex.size());
-        html += vectorColumns(chain.latex, v.valueLatex[chain.space], latex) + "</li>";
+        html += "</p>" + vectorColumns(chain.latex, v.valueLatex[chain.space], latex);
         page.breaks.push_back(html.size());
     }
-    html += "</ul><p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
+    html += "<p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
             "的向量取实部和虚部两列），J 的对角线上是特征值、链内上方是 1（一对复特征值是块 "
             "[[a, b], [−b, a]]，其上方是单位块）。" +
             halves(r.shown.size(), "J") + "</p>" + eachMatrix(r, "J");

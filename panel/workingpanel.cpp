@@ -19,7 +19,9 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextBrowser>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -393,9 +395,10 @@ void CWorkingPanel::appendParts(quint64 serial)
     QTextCursor end(m_page->document());
     end.movePosition(QTextCursor::End);
     while (m_next < m_parts.size() && spent.elapsed() < kTurn) {
-        // A part's first paragraph would otherwise run on from the last one's.
+        // A part's first paragraph would otherwise run on from the last one's,
+        // and take on its format (a matrix's: one line that never wraps).
         if (!end.block().text().isEmpty())
-            end.insertBlock();
+            end.insertBlock(QTextBlockFormat(), QTextCharFormat());
         end.insertHtml(m_parts[m_next++]);
     }
     if (m_next < m_parts.size()) {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -180,6 +181,22 @@ void CMainFrame::loadState()
     // saved with (else an open panel would squeeze the form).
     if (usable && restoreGeometry(value.toByteArray()))
         QMainWindow::restoreState(settings.value(kDocksKey).toByteArray());
+    keepOnScreen();
+    QTimer::singleShot(0, this, &CMainFrame::keepFormWhole);
+}
+
+// A panel restored open takes at least its least width, which a larger
+// desktop font (or longer names) may have grown since the width was saved:
+// the frame widens by what the form would lose, as far as its screen allows.
+void CMainFrame::keepFormWhole()
+{
+    if (!m_panel->isVisible() || m_panel->isFloating() || isMaximized() || isFullScreen())
+        return;
+    const int lost = m_view->formSize().width() - m_view->width();
+    if (lost <= 0)
+        return;
+    const QRect room = screen()->availableGeometry();
+    resize(std::min(width() + lost, room.width() - (frameGeometry().width() - width())), height());
     keepOnScreen();
 }
 

@@ -42,6 +42,7 @@ private:
     bool usableGeometry(const QByteArray& saved) const;
     void addWorkingPanel();
     void panelToggled(bool open);
+    void keepFormWhole();
 
     CMFCRibbonBar* m_wndRibbonBar = nullptr;
     CkelvoView* m_view = nullptr;

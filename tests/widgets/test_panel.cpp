@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
@@ -61,6 +62,11 @@ class PanelTest : public QObject
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
         return panel;
+    }
+    // Whether the form is whole beside the panel (not squeezed into scrolling).
+    static bool formWhole(CMainFrame* frame)
+    {
+        return frame->view()->width() >= frame->view()->formSize().width();
     }
     // The panel's button of a command of 更多运算.
     static QToolButton* moreButton(CWorkingPanel* panel, const QString& name)
@@ -140,8 +146,7 @@ private slots:
             QVERIFY(frame);
             QTest::keyClick(frame, Qt::Key_F4);
             QTRY_VERIFY(frame->workingPanel()->isVisible());
-            // The frame settles once the panel is shown (its polished buttons).
-            QTRY_VERIFY(frame->view()->width() >= frame->view()->formSize().width());
+            QTRY_VERIFY(formWhole(frame));
             openWidth = frame->width();
             frame->close();
             app.ExitInstance();
@@ -152,7 +157,7 @@ private slots:
             QVERIFY(frame);
             QTRY_VERIFY(frame->workingPanel()->isVisible());
             QCOMPARE(frame->width(), openWidth);
-            QVERIFY(frame->view()->width() >= frame->view()->formSize().width());
+            QVERIFY(formWhole(frame));
             app.ExitInstance();
         }
         QString file;
@@ -324,6 +329,29 @@ private slots:
         app.ExitInstance();
     }
 
+    // A panel restored open never squeezes the form, though the window was
+    // left narrower than form and panel (or the desktop's font grew since).
+    void restoredPanelNeverSqueezesTheForm()
+    {
+        {
+            CkelvoApp app;
+            CMainFrame* frame = startActive(app);
+            QVERIFY(frame);
+            QTRY_VERIFY(openedPanel(frame)->isVisible());
+            const int narrower = frame->width() - 80;
+            frame->resize(narrower, frame->height());
+            QTRY_COMPARE(frame->width(), narrower);
+            frame->close();
+            app.ExitInstance();
+        }
+        CkelvoApp app;
+        CMainFrame* again = startActive(app);
+        QVERIFY(again);
+        QTRY_VERIFY(again->workingPanel()->isVisible());
+        QTRY_VERIFY(formWhole(again));
+        app.ExitInstance();
+    }
+
     // 更多运算: a button for each command in the panel and a submenu in each
     // operand grid's menu; 参数 goes with the command.
     void moreCommandsFromThePanelAndTheMenus()
@@ -410,6 +438,14 @@ private slots:
         QCOMPARE(page.text().count("用作矩阵2"), 2);
         auto* browser = panel->findChild<QTextBrowser*>("workingPage");
         QVERIFY(browser);
+        // The part after a matrix wraps as a paragraph does, not as the matrix.
+        bool found = false;
+        for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith("A = P D P")) {
+                found = true;
+                QVERIFY(!b.blockFormat().nonBreakableLines());
+            }
+        QVERIFY(found);
         emit browser->anchorClicked(QUrl("use:1:1")); // D's 用作矩阵2
         QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"2", "1"}, {"-1", "2"}}));
         // The keyboard alone: Tab to the page's first link (P's 用作矩阵1), Enter.
