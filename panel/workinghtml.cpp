@@ -257,6 +257,17 @@ std::string vectorColumns(const std::vector<std::vector<std::string>>& vectors,
     return HtmlTextMatrix(texts);
 }
 
+// An eigenvalue's paragraph begun: its exact value and multiplicities
+// ("链": a pair's chains are the conjugates' too).
+std::string heading(const exact::Eigenvectors& v, size_t s, const char* vectors)
+{
+    const exact::Eigenspace& space = v.spaces[s];
+    return "<p><nobr>λ = " + PlainFromLatex(v.valueLatex[s]) + "</nobr>" +
+           (space.real ? std::string() : "（及其共轭，" + std::string(vectors) + "取共轭）") +
+           "：代数重数 " + std::to_string(space.algebraic) + "，几何重数 " +
+           std::to_string(space.exact.size());
+}
+
 // 特征向量 and 对角化: each eigenvalue exactly, its multiplicities and the
 // vectors of its eigenspace exactly; 对角化's P and D, or which eigenvalue
 // lacks vectors.
@@ -269,12 +280,8 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
             "（每个自由未知量依次取 1）。</p>";
     for (size_t s = 0; s < v.spaces.size(); ++s) {
         const exact::Eigenspace& space = v.spaces[s];
-        const std::string value = PlainFromLatex(v.valueLatex[s]);
-        html += "<p><nobr>λ = " + value + "</nobr>" +
-                (space.real ? std::string() : "（及其共轭，特征向量取共轭）") + "：代数重数 " +
-                std::to_string(space.algebraic) + "，几何重数 " +
-                std::to_string(space.exact.size());
-        html += "</p>" + vectorColumns(space.latex, v.valueLatex[s], latex);
+        html +=
+            heading(v, s, "特征向量") + "</p>" + vectorColumns(space.latex, v.valueLatex[s], latex);
         page.breaks.push_back(html.size()); // the page goes in part by part
     }
     if (r.command == ResultCommand::Diagonalize) {
@@ -303,13 +310,8 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
             "v<sub>k</sub> 取自 (A − λI)<sup>k</sup> 的零空间而不在 (A − λI)<sup>k−1</sup> "
             "的零空间中。</p>";
     for (const exact::JordanChain& chain : jordan.chains) {
-        const exact::Eigenspace& space = v.spaces[chain.space];
-        const std::string value = PlainFromLatex(v.valueLatex[chain.space]);
-        html += "<p><nobr>λ = " + value + "</nobr>" +
-                (space.real ? std::string() : "（及其共轭，链取共轭）") + "：代数重数 " +
-                std::to_string(space.algebraic) + "，几何重数 " +
-                std::to_string(space.exact.size()) + "，链长 " + std::to_string(chain.latex.size());
-        html += "</p>" + vectorColumns(chain.latex, v.valueLatex[chain.space], latex);
+        html += heading(v, chain.space, "链") + "，链长 " + std::to_string(chain.latex.size()) +
+                "</p>" + vectorColumns(chain.latex, v.valueLatex[chain.space], latex);
         page.breaks.push_back(html.size());
     }
     html += "<p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
