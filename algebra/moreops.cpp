@@ -1,12 +1,14 @@
 #include "moreops.h"
 
 #include "algebraic.h"
+#include "decompositions.h"
 #include "flintmatrix.h"
 #include "helperthread.h"
 #include "stepformat.h"
 
 #include <acb.h>
 #include <acb_poly.h>
+#include <arb_mat.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
@@ -1167,6 +1169,245 @@ Jordan JordanOf(const Matrix& a, const StopToken* stop)
             out.chains.push_back(std::move(j));
         }
     }
+    return out;
+}
+
+namespace {
+
+// An eigenvalue of the analysis as an enclosure at prec bits: its own
+// roots' for an irrational one, the rational's otherwise.
+void eigenvalueBall(arb_t out, const Analysis& s, const Eigenvalue& e, long prec)
+{
+    if (e.exact) {
+        fmpq_t q;
+        fmpq_init(q);
+        fmpq_set_mpq(q, e.exact->get_mpq_t());
+        arb_set_fmpq(out, q, prec + 64);
+        fmpq_clear(q);
+        return;
+    }
+    partOf(out, *s.roots[e.factor], long(e.root), false, s.shift, s.e, prec);
+}
+
+// Whether the real eigenvalue e equals t, exactly.
+bool eigenvalueIs(const Analysis& s, const Eigenvalue& e, const mpq_class& t)
+{
+    if (e.exact)
+        return *e.exact == t;
+    return partIs(*s.roots[e.factor], long(e.root), false, (t - s.shift) * powerOfTen(s.e));
+}
+
+// Whether the real eigenvalue x equals c y, exactly, for a rational c > 0.
+bool eigenvalueIsMultiple(const Analysis& s, const Eigenvalue& x, const Eigenvalue& y,
+                          const mpq_class& c, const StopToken* stop)
+{
+    if (y.exact)
+        return eigenvalueIs(s, x, c * *y.exact);
+    if (x.exact)
+        return false; // c y is irrational
+    // c y is a root of x's factor f exactly where y's factor divides f(c λ);
+    // then which of f's roots it is, by enclosures until one alone meets it.
+    const Factor& f = s.spectrum.factors[x.factor];
+    const QPoly fx = fromCoefficients(f.coefficients),
+                fy = fromCoefficients(s.spectrum.factors[y.factor].coefficients);
+    QPoly scaled, rest;
+    fmpq_t factor;
+    fmpq_init(factor);
+    fmpq_set_mpq(factor, c.get_mpq_t());
+    fmpq_poly_rescale(scaled.p, fx.p, factor); // f(c λ)
+    fmpq_clear(factor);
+    fmpq_poly_rem(rest.p, scaled.p, fy.p);
+    if (!fmpq_poly_is_zero(rest.p))
+        return false;
+    const Roots& roots = *s.roots[x.factor];
+    const long degree = long(f.coefficients.size()) - 1;
+    Ball cy, other, cq;
+    for (long prec = 64;; prec *= 2) {
+        if (stop)
+            stop->check();
+        eigenvalueBall(cy.x, s, y, prec);
+        fmpq_t q;
+        fmpq_init(q);
+        fmpq_set_mpq(q, c.get_mpq_t());
+        arb_set_fmpq(cq.x, q, prec + 64);
+        fmpq_clear(q);
+        arb_mul(cy.x, cy.x, cq.x, prec + 64);
+        long meets = 0, which = -1;
+        for (long k = 0; k < degree; ++k) {
+            if (!kelvo_root_is_real(roots.r, k))
+                continue;
+            partOf(other.x, roots, k, false, s.shift, s.e, prec);
+            if (arb_overlaps(other.x, cy.x)) {
+                ++meets;
+                which = k;
+            }
+        }
+        if (meets == 1)
+            return which == long(x.root);
+    }
+}
+
+} // namespace
+
+SingularValues SingularValuesOf(const Matrix& a, const StopToken* stop)
+{
+    SingularValues out;
+    const Matrix t = Transpose(a);
+    FlintMatrix x(a), y(t);
+    const bool tall = a.size() >= a[0].size();
+    FlintMatrix g(long(std::min(a.size(), a[0].size())), long(std::min(a.size(), a[0].size())));
+    fmpq_mat_mul(g.m, tall ? y.m : x.m, tall ? x.m : y.m);
+    out.gram = g.get();
+    const Analysis s = analyse(out.gram, stop);
+    // The eigenvalues of a symmetric matrix, all real and (of this one) not
+    // negative, largest first.
+    std::vector<Eigenvalue> values(s.spectrum.values.rbegin(), s.spectrum.values.rend());
+    for (const Eigenvalue& e : values) {
+        if (stop)
+            stop->check();
+        out.squares.push_back(e.re);
+        out.squareLatex.push_back(e.latex);
+        if (e.exact) {
+            out.values.push_back(NearestRoot(*e.exact));
+            out.latex.push_back(*e.exact == 0 ? "0" : SurdLatex({1, *e.exact}));
+            continue;
+        }
+        out.values.push_back(nearestOf(
+            [&](arb_t ball, long prec) {
+                eigenvalueBall(ball, s, e, prec);
+                arb_sqrtpos(ball, ball, prec + 64);
+            },
+            [&](const mpq_class& r) { return r >= 0 && eigenvalueIs(s, e, r * r); }, stop));
+        out.latex.push_back("\\sqrt{" + e.latex + "}");
+    }
+    const Eigenvalue &first = values.front(), &last = values.back();
+    if (last.exact && *last.exact == 0)
+        return out;
+    if (first.exact && last.exact) {
+        const mpq_class ratio = *first.exact / *last.exact;
+        out.condition = NearestRoot(ratio);
+        out.conditionLatex = SurdLatex({1, ratio});
+        return out;
+    }
+    // σ1 / σn = √(λ1 / λn).
+    out.condition = nearestOf(
+        [&](arb_t ball, long prec) {
+            Ball below;
+            eigenvalueBall(ball, s, first, prec);
+            eigenvalueBall(below.x, s, last, prec);
+            arb_div(ball, ball, below.x, prec + 64);
+            arb_sqrtpos(ball, ball, prec + 64);
+        },
+        [&](const mpq_class& r) {
+            return r > 0 && eigenvalueIsMultiple(s, first, last, r * r, stop);
+        },
+        stop);
+    out.conditionLatex = "\\frac{" + out.latex.front() + "}{" + out.latex.back() + "}";
+    return out;
+}
+
+Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
+{
+    const long n = long(a.size());
+    Exponential out;
+    const std::vector<mpq_class> chi = CharacteristicPolynomial(a);
+    size_t m = 0; // the multiplicity of 0
+    while (m < chi.size() - 1 && chi[chi.size() - 1 - m] == 0)
+        ++m;
+    out.zeroMultiplicity = m;
+    // A^0 .. A^(n-1).
+    std::vector<std::unique_ptr<FlintMatrix>> power;
+    power.push_back(std::make_unique<FlintMatrix>(n, n));
+    fmpq_mat_one(power[0]->m);
+    const FlintMatrix am(a);
+    for (long k = 1; k < n; ++k) {
+        if (stop)
+            stop->check();
+        power.push_back(std::make_unique<FlintMatrix>(n, n));
+        fmpq_mat_mul(power[size_t(k)]->m, power[size_t(k) - 1]->m, am.m);
+    }
+    // P0 = h(A), h = q (q^-1 mod x^m) mod χ for χ = x^m q.
+    FlintMatrix p0(n, n), e0(n, n), rest(n, n), term(n, n);
+    if (m > 0) {
+        QPoly c = fromCoefficients(chi), q, u, h;
+        fmpq_poly_shift_right(q.p, c.p, slong(m));
+        fmpq_poly_inv_series(u.p, q.p, slong(m));
+        fmpq_poly_mul(h.p, u.p, q.p);
+        fmpq_poly_rem(h.p, h.p, c.p);
+        fmpq_t coefficient;
+        fmpq_init(coefficient);
+        for (long k = 0; k < fmpq_poly_length(h.p); ++k) {
+            fmpq_poly_get_coeff_fmpq(coefficient, h.p, k);
+            fmpq_mat_scalar_mul_fmpq(term.m, power[size_t(k)]->m, coefficient);
+            fmpq_mat_add(p0.m, p0.m, term.m);
+        }
+        // E0 = Σ_{k<m} A^k P0 / k!.
+        fmpz_t factorial;
+        fmpz_init_set_ui(factorial, 1);
+        for (long k = 0; k < long(m); ++k) {
+            if (k > 0)
+                fmpz_mul_ui(factorial, factorial, static_cast<ulong>(k));
+            fmpq_mat_mul(term.m, power[size_t(k)]->m, p0.m);
+            fmpq_mat_scalar_div_fmpz(term.m, term.m, factorial);
+            fmpq_mat_add(e0.m, e0.m, term.m);
+        }
+        fmpz_clear(factorial);
+        fmpq_clear(coefficient);
+    }
+    // I − P0, and which cells every A^k (I − P0) leaves 0.
+    fmpq_mat_one(rest.m);
+    fmpq_mat_sub(rest.m, rest.m, p0.m);
+    std::vector<std::vector<bool>> rational(size_t(n), std::vector<bool>(size_t(n), true));
+    for (long k = 0; k < n; ++k) {
+        if (stop)
+            stop->check();
+        fmpq_mat_mul(term.m, power[size_t(k)]->m, rest.m);
+        for (long i = 0; i < n; ++i)
+            for (long j = 0; j < n; ++j)
+                if (!fmpq_is_zero(fmpq_mat_entry(term.m, i, j)))
+                    rational[size_t(i)][size_t(j)] = false;
+    }
+    const Matrix exact = e0.get();
+    out.values.assign(size_t(n), std::vector<double>(size_t(n)));
+    out.exact.assign(size_t(n), std::vector<std::optional<mpq_class>>(size_t(n)));
+    size_t open = 0;
+    for (size_t i = 0; i < size_t(n); ++i)
+        for (size_t j = 0; j < size_t(n); ++j)
+            if (rational[i][j]) {
+                out.exact[i][j] = exact[i][j];
+                out.values[i][j] = Nearest(exact[i][j]);
+            } else {
+                ++open;
+            }
+    // The transcendental cells from certified enclosures: none is a double
+    // or a midpoint, so a precision decides each.
+    std::vector<std::vector<bool>> decided = rational;
+    arb_mat_t x, ex;
+    arb_mat_init(x, n, n);
+    arb_mat_init(ex, n, n);
+    for (long prec = 64; open > 0; prec *= 2) {
+        if (stop && stop->requested()) {
+            arb_mat_clear(x);
+            arb_mat_clear(ex);
+            throw Stopped{};
+        }
+        arb_mat_set_fmpq_mat(x, am.m, prec);
+        arb_mat_exp(ex, x, prec);
+        out.precision = prec;
+        for (size_t i = 0; i < size_t(n); ++i)
+            for (size_t j = 0; j < size_t(n); ++j) {
+                if (decided[i][j])
+                    continue;
+                const Reading r = read(arb_mat_entry(ex, long(i), long(j)));
+                if (r.value) {
+                    out.values[i][j] = *r.value;
+                    decided[i][j] = true;
+                    --open;
+                }
+            }
+    }
+    arb_mat_clear(x);
+    arb_mat_clear(ex);
     return out;
 }
 
