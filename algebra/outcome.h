@@ -6,6 +6,7 @@
 // values, the 计算过程 page, 历史 and every copy show this one outcome; the
 // page only words it.
 
+#include "decompositions.h"
 #include "moreops.h"
 #include "steps.h"
 
@@ -40,6 +41,11 @@ struct Outcome
     std::optional<Eigenvectors> vectors;            // 特征向量, 对角化
     std::optional<Jordan> jordan;                   // 若尔当标准形
     std::string refusedAt; // 对角化: the first eigenvalue short of vectors, as LaTeX
+    std::optional<Lu> lu;
+    std::optional<Qr> qr;
+    std::optional<Cholesky> cholesky;
+    std::optional<SingularValues> singular;
+    std::optional<Exponential> exponential;
 };
 
 } // namespace kelvo::exact

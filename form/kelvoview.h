@@ -130,7 +130,9 @@ public:
     void OnUseAsOperand(int operand);
     // A command of 更多运算 on the operands, with 参数 as written.
     void OnMoreCommand(MoreCommand command, const QString& parameter);
-    void AddMoreToOperandMenus(const QList<QAction*>& actions);
+    // 更多运算 in the operand grids' menus, a submenu for each group.
+    using MoreGroup = QPair<QString, QList<QAction*>>;
+    void AddMoreToOperandMenus(const QList<MoreGroup>& groups);
     // The form's keys that work wherever the keyboard is in the window
     // (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Alt+1, Alt+2, Ctrl+V): the frame adds
     // them to its other parts. A text field keeps its own undo and paste.

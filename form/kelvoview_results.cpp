@@ -379,14 +379,17 @@ void CkelvoView::AddToGridMenus(QAction* action)
 
 // A submenu 更多运算 in the operand grids' context menus: one menu for the
 // grid's whole life, as the others are.
-void CkelvoView::AddMoreToOperandMenus(const QList<QAction*>& actions)
+void CkelvoView::AddMoreToOperandMenus(const QList<MoreGroup>& groups)
 {
     for (CListCtrlEdit* grid : {m_list1, m_list2})
         if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
             QMenu* more = menu->addMenu(QStringLiteral("更多运算"));
             more->setObjectName(QStringLiteral("moreMenu"));
-            for (QAction* action : actions)
-                entryFor(action, more);
+            for (const MoreGroup& group : groups) {
+                QMenu* sub = more->addMenu(group.first);
+                for (QAction* action : group.second)
+                    entryFor(action, sub);
+            }
         }
 }
 

@@ -2,6 +2,7 @@
 
 #include "latextext.h"
 
+#include "decompositions.h"
 #include "exactmatrix.h"
 #include "helperthread.h"
 #include "moreops.h"
@@ -131,6 +132,16 @@ const char* doing(ResultCommand c)
         return "对角化";
     case ResultCommand::JordanForm:
         return "计算若尔当标准形";
+    case ResultCommand::Lu:
+        return "作LU分解";
+    case ResultCommand::Qr:
+        return "作QR分解";
+    case ResultCommand::Cholesky:
+        return "作Cholesky分解";
+    case ResultCommand::SingularValues:
+        return "计算奇异值";
+    case ResultCommand::Exponential:
+        return "计算矩阵指数";
     default:
         return "";
     }
@@ -213,7 +224,18 @@ struct ResultCells
     {
         r.values[i].push_back(value);
         r.latex[i].push_back(latex);
-        r.exact[i].push_back(kelvo::PlainFromLatex(latex));
+        r.exact[i].push_back(latex.empty() ? std::string() : kelvo::PlainFromLatex(latex));
+    }
+    void add(size_t i, const kelvo::exact::Surd& s)
+    {
+        add(i, kelvo::exact::NearestSurd(s), kelvo::exact::SurdLatex(s));
+    }
+    // The grid as the result, its LaTeX kept with the outcome.
+    WorkResult done(std::shared_ptr<Outcome> outcome)
+    {
+        outcome->resultLatex = r.latex;
+        r.outcome = std::move(outcome);
+        return r;
     }
     WorkResult r;
 };
@@ -328,6 +350,66 @@ WorkResult jordanGrid(std::shared_ptr<Outcome> out)
             grid.add(i, value, latex);
     grid.r.outcome = std::move(out);
     return grid.r;
+}
+
+// LU分解: P, L and U side by side.
+WorkResult luGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Lu& d = *out->lu;
+    Matrix whole = d.p;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        whole[i].insert(whole[i].end(), d.l[i].begin(), d.l[i].end());
+        whole[i].insert(whole[i].end(), d.u[i].begin(), d.u[i].end());
+    }
+    return matrix(whole, std::move(out), true);
+}
+
+// QR分解: Q (m x n) above R (n x n).
+WorkResult qrGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Qr& d = *out->qr;
+    const size_t m = d.orthogonal.size(), n = d.coefficient.size();
+    ResultCells grid(m + n);
+    for (size_t i = 0; i < m; ++i)
+        for (size_t j = 0; j < n; ++j)
+            grid.add(i, d.q(i, j));
+    for (size_t k = 0; k < n; ++k)
+        for (size_t j = 0; j < n; ++j)
+            grid.add(m + k, d.r(k, j));
+    return grid.done(std::move(out));
+}
+
+WorkResult choleskyGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Cholesky& d = *out->cholesky;
+    const size_t n = d.unit.size();
+    ResultCells grid(n);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            grid.add(i, d.l(i, j));
+    return grid.done(std::move(out));
+}
+
+// 奇异值: a column, largest first.
+WorkResult singularGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::SingularValues& s = *out->singular;
+    ResultCells grid(s.values.size());
+    for (size_t i = 0; i < s.values.size(); ++i)
+        grid.add(i, s.values[i], s.latex[i]);
+    return grid.done(std::move(out));
+}
+
+// 矩阵指数: the rational cells exactly, the others as their doubles alone.
+WorkResult exponentialGrid(std::shared_ptr<Outcome> out)
+{
+    const kelvo::exact::Exponential& e = *out->exponential;
+    ResultCells grid(e.values.size());
+    for (size_t i = 0; i < e.values.size(); ++i)
+        for (size_t j = 0; j < e.values[i].size(); ++j)
+            grid.add(i, e.values[i][j],
+                     e.exact[i][j] ? kelvo::exact::LatexNumber(*e.exact[i][j]) : std::string());
+    return grid.done(std::move(out));
 }
 
 WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
@@ -460,6 +542,29 @@ WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
             return refused(notSquare(o.command));
         out->jordan = kelvo::exact::JordanOf(a, &stop);
         return jordanGrid(std::move(out));
+    case ResultCommand::Lu:
+        out->lu = kelvo::exact::LuOf(a, &stop);
+        return luGrid(std::move(out));
+    case ResultCommand::Qr:
+        out->qr = kelvo::exact::QrOf(a, &stop);
+        if (out->qr->dependent)
+            return notice("矩阵的列线性相关，不能作QR分解", std::move(out));
+        return qrGrid(std::move(out));
+    case ResultCommand::Cholesky:
+        if (!square)
+            return refused(notSquare(o.command));
+        out->cholesky = kelvo::exact::CholeskyOf(a, &stop);
+        if (!out->cholesky->definite())
+            return notice("矩阵不是对称正定矩阵，不能作Cholesky分解", std::move(out));
+        return choleskyGrid(std::move(out));
+    case ResultCommand::SingularValues:
+        out->singular = kelvo::exact::SingularValuesOf(a, &stop);
+        return singularGrid(std::move(out));
+    case ResultCommand::Exponential:
+        if (!square)
+            return refused(notSquare(o.command));
+        out->exponential = kelvo::exact::ExponentialOf(a, &stop);
+        return exponentialGrid(std::move(out));
     default: // not a command of 更多运算
         return {};
     }

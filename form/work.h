@@ -17,7 +17,7 @@ namespace kelvo::exact {
 class StopToken;
 }
 
-// The commands of 更多运算: ResultCommand::Subtract to JordanForm.
+// The commands of 更多运算: ResultCommand::Subtract to Exponential.
 using MoreCommand = kelvo::ResultCommand;
 
 // What a command read when it was chosen.

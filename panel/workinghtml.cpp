@@ -220,23 +220,36 @@ std::string halves(size_t n, const char* other)
            "。";
 }
 
-// P and the other matrix of an n × 2n result each on its own, with links
-// that take either as an operand bit for bit ("use:<half>:<operand>").
-std::string eachMatrix(const ResultRecord& r, const char* other)
+// A matrix within a result grid: rows and columns from row0 and col0.
+struct Part
+{
+    std::string name;
+    size_t row0, rows, col0, cols;
+};
+
+// Each matrix of a several-matrix result on its own, with links that take
+// it as an operand bit for bit ("use:<row0>:<rows>:<col0>:<cols>:<operand>").
+std::string eachPart(const ResultRecord& r, const std::vector<Part>& parts)
 {
     std::string out;
-    const size_t n = r.shown.size();
-    for (size_t half = 0; half < 2; ++half) {
-        std::vector<std::vector<std::string>> cells(n);
-        for (size_t i = 0; i < n; ++i)
-            for (size_t j = half * n; j < (half + 1) * n && j < r.shown[i].size(); ++j)
-                cells[i].push_back(r.shown[i][j]);
-        const std::string h = std::to_string(half);
-        out += "<h4>" + std::string(half ? other : "P") + "</h4>" + HtmlTextMatrix(cells) +
-               "<p><a href=\"use:" + h + ":0\">用作矩阵1</a>　<a href=\"use:" + h +
-               ":1\">用作矩阵2</a></p>";
+    for (const Part& p : parts) {
+        std::vector<std::vector<std::string>> cells(p.rows);
+        for (size_t i = 0; i < p.rows && p.row0 + i < r.shown.size(); ++i)
+            for (size_t j = p.col0; j < p.col0 + p.cols && j < r.shown[p.row0 + i].size(); ++j)
+                cells[i].push_back(r.shown[p.row0 + i][j]);
+        const std::string at = std::to_string(p.row0) + ":" + std::to_string(p.rows) + ":" +
+                               std::to_string(p.col0) + ":" + std::to_string(p.cols);
+        out += "<h4>" + p.name + "</h4>" + HtmlTextMatrix(cells) + "<p><a href=\"use:" + at +
+               ":0\">用作矩阵1</a>　<a href=\"use:" + at + ":1\">用作矩阵2</a></p>";
     }
     return out;
+}
+
+// P and the other matrix of an n × 2n result.
+std::string eachMatrix(const ResultRecord& r, const char* other)
+{
+    const size_t n = r.shown.size();
+    return eachPart(r, {{"P", 0, n, 0, n}, {other, 0, n, n, n}});
 }
 
 // Vectors (each component's LaTeX) as the columns of a matrix on the page,
@@ -319,6 +332,244 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
             "[[a, b], [−b, a]]，其上方是单位块）。" +
             halves(r.shown.size(), "J") + "</p>" + eachMatrix(r, "J");
     page.latex = latex;
+}
+
+// Exact values written as LaTeX, in words on the page.
+std::vector<std::vector<std::string>> wordsOf(const std::vector<std::vector<std::string>>& latex)
+{
+    std::vector<std::vector<std::string>> out(latex.size());
+    for (size_t i = 0; i < latex.size(); ++i)
+        for (const std::string& cell : latex[i])
+            out[i].push_back(ShortExpression(PlainFromLatex(cell)));
+    return out;
+}
+
+std::string named(const char* name, const std::vector<std::vector<std::string>>& latex)
+{
+    return std::string(name) + " = " + exact::LatexMatrix(latex);
+}
+
+// The rows of the result's LaTeX from row0 on, columns col0 to col0 + cols.
+std::vector<std::vector<std::string>> block(const exact::Outcome& o, size_t row0, size_t rows,
+                                            size_t col0, size_t cols)
+{
+    std::vector<std::vector<std::string>> out;
+    for (size_t i = row0; i < row0 + rows && i < o.resultLatex.size(); ++i)
+        out.emplace_back(o.resultLatex[i].begin() + long(col0),
+                         o.resultLatex[i].begin() + long(col0 + cols));
+    return out;
+}
+
+// LU分解: the row operations of the elimination, then P, L and U.
+void luPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::Lu& d = *o.lu;
+    const size_t m = d.l.size(), n = d.u.empty() ? 0 : d.u[0].size();
+    std::string& html = page.html;
+    html += "<h4>计算步骤</h4><p>对 A 作初等行变换化为上三角矩阵 U（主元恰为 0 "
+            "时与下方第一个非零行交换），L 记下各步的倍数 l<sub>i,k</sub>，P 记下行交换。</p>";
+    if (d.steps.empty())
+        html += "<p>不需要变换：A 已是上三角矩阵。</p>";
+    std::string steps;
+    for (size_t s = 0; s < d.steps.size(); ++s) {
+        const exact::LuStep& step = d.steps[s];
+        const bool swap = step.kind == exact::LuStep::Kind::Swap;
+        const exact::RowOperation op{swap ? exact::RowOperation::Kind::Swap
+                                          : exact::RowOperation::Kind::AddMultiple,
+                                     int(step.target), int(step.source), -step.factor};
+        const std::string text = std::to_string(s + 1) + ". " + Describe(op);
+        page.breaks.push_back(html.size());
+        html += "<p>" + text +
+                (swap ? std::string()
+                      : "（l<sub>" + std::to_string(step.target + 1) + "," +
+                            std::to_string(step.source + 1) + "</sub> = " + number(step.factor) +
+                            "）") +
+                "</p>";
+        steps += text + "\n";
+    }
+    page.breaks.push_back(html.size());
+    html += "<p>PA = LU。结果的前 " + std::to_string(m) + " 列是 P，接着 " + std::to_string(m) +
+            " 列是 L，后 " + std::to_string(n) + " 列是 U。</p>" +
+            eachPart(r, {{"P", 0, m, 0, m}, {"L", 0, m, m, m}, {"U", 0, m, 2 * m, n}});
+    page.latex = named("P", block(o, 0, m, 0, m)) + ",\\quad " + named("L", block(o, 0, m, m, m)) +
+                 ",\\quad " + named("U", block(o, 0, m, 2 * m, n));
+    page.steps = steps + "P =\n" + exact::PlainMatrix(d.p) + "L =\n" + exact::PlainMatrix(d.l) +
+                 "U =\n" + exact::PlainMatrix(d.u);
+}
+
+// QR分解: the projections of Gram–Schmidt, then Q and R.
+void qrPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::Qr& d = *o.qr;
+    const size_t m = d.orthogonal.size(), n = d.coefficient.size();
+    std::string& html = page.html;
+    std::string steps;
+    html += "<h4>计算步骤（格拉姆-施密特正交化）</h4><p>u<sub>j</sub> = a<sub>j</sub> − Σ "
+            "r′<sub>k,j</sub> u<sub>k</sub>，r′<sub>k,j</sub> = (a<sub>j</sub>·u<sub>k</sub>)"
+            " / (u<sub>k</sub>·u<sub>k</sub>)；q<sub>j</sub> = u<sub>j</sub> / "
+            "‖u<sub>j</sub>‖，R 的第 k 行是 r′<sub>k,j</sub>‖u<sub>k</sub>‖。</p>";
+    const size_t done = d.dependent ? *d.dependent : n;
+    for (size_t j = 0; j < done || (d.dependent && j == done && j < m); ++j) {
+        page.breaks.push_back(html.size());
+        std::string line = "u" + std::to_string(j + 1) + " = a" + std::to_string(j + 1);
+        html += "<p>u<sub>" + std::to_string(j + 1) + "</sub> = a<sub>" + std::to_string(j + 1) +
+                "</sub>";
+        for (size_t k = 0; k < j; ++k) {
+            const mpq_class& c = d.coefficient[k][j];
+            if (c == 0)
+                continue;
+            html += " − " + number(c) + " u<sub>" + std::to_string(k + 1) + "</sub>";
+            line += " − (" + exact::Text(c) + ") u" + std::to_string(k + 1);
+        }
+        if (j < d.norm.size()) {
+            html += "，u<sub>" + std::to_string(j + 1) + "</sub>·u<sub>" + std::to_string(j + 1) +
+                    "</sub> = " + number(d.norm[j]);
+            line += ", u" + std::to_string(j + 1) + "·u" + std::to_string(j + 1) + " = " +
+                    exact::Text(d.norm[j]);
+        } else {
+            html += " = 0";
+            line += " = 0";
+        }
+        html += "</p>";
+        steps += line + "\n";
+    }
+    Matrix u(m);
+    for (size_t i = 0; i < m; ++i)
+        u[i].assign(d.orthogonal[i].begin(), d.orthogonal[i].begin() + long(done));
+    if (done > 0)
+        html += "<p>正交的 u<sub>1</sub>, …（各列）：</p>" + HtmlMatrix(u);
+    if (d.dependent) {
+        html += "<p>矩阵的列线性相关，不能作QR分解：" +
+                (*d.dependent >= m ? "列数多于行数。"
+                                   : "第 " + std::to_string(*d.dependent + 1) +
+                                         " 列是前面各列的线性组合（u = 0）。") +
+                "</p>";
+        page.steps = steps;
+        return;
+    }
+    page.breaks.push_back(html.size());
+    html += "<p>A = QR：QᵀQ = I，R 是对角线为正的上三角矩阵。结果的前 " + std::to_string(m) +
+            " 行是 Q，后 " + std::to_string(n) + " 行是 R。</p>" +
+            eachPart(r, {{"Q", 0, m, 0, n}, {"R", m, n, 0, n}});
+    page.latex = named("Q", block(o, 0, m, 0, n)) + ",\\quad " + named("R", block(o, m, n, 0, n));
+    page.steps = steps;
+    for (const auto& [name, rows] :
+         {std::pair{"Q", block(o, 0, m, 0, n)}, std::pair{"R", block(o, m, n, 0, n)}}) {
+        page.steps += std::string(name) + " =\n";
+        for (const auto& row : wordsOf(rows)) {
+            for (size_t j = 0; j < row.size(); ++j)
+                page.steps += (j ? "\t" : "") + row[j];
+            page.steps += "\n";
+        }
+    }
+}
+
+// Cholesky分解: symmetric elimination A = L′DL′ᵀ, then L = L′√D.
+void choleskyPage(const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::Cholesky& c = *o.cholesky;
+    std::string& html = page.html;
+    if (!c.symmetric) {
+        html += "<p>矩阵不是对称矩阵（A ≠ Aᵀ），不能作Cholesky分解。</p>";
+        return;
+    }
+    html += "<h4>计算步骤（对称消元）</h4><p>A = L′DL′ᵀ：第 j 步以主元 d<sub>j</sub> "
+            "消去第 j 列下方的元素，倍数 l′<sub>i,j</sub> 记在 L′ 中；A 正定当且仅当每个主元 "
+            "d<sub>j</sub> &gt; 0，此时 L = L′√D。</p>";
+    std::string steps;
+    const size_t n = c.unit.size();
+    for (size_t j = 0; j < c.pivot.size(); ++j) {
+        page.breaks.push_back(html.size());
+        std::string line = "d" + std::to_string(j + 1) + " = " + exact::Text(c.pivot[j]);
+        html += "<p>" + std::to_string(j + 1) + ". d<sub>" + std::to_string(j + 1) +
+                "</sub> = " + number(c.pivot[j]);
+        if (c.failedAt && *c.failedAt == j) {
+            html += "，不是正数：矩阵不是对称正定矩阵，不能作Cholesky分解。</p>";
+            page.steps = steps + line + "\n";
+            return;
+        }
+        for (size_t i = j + 1; i < n; ++i)
+            if (c.unit[i][j] != 0) {
+                html += "；第 " + std::to_string(i + 1) + " 行减去第 " + std::to_string(j + 1) +
+                        " 行的 " + number(c.unit[i][j]) + " 倍";
+                line += "; r" + std::to_string(i + 1) + " − (" + exact::Text(c.unit[i][j]) + ") r" +
+                        std::to_string(j + 1);
+            }
+        html += "</p>";
+        steps += line + "\n";
+    }
+    html += "<p>L′：</p>" + HtmlMatrix(c.unit) + "<h4>L = L′√D</h4>" +
+            HtmlTextMatrix(wordsOf(o.resultLatex));
+    page.latex = named("L", o.resultLatex);
+    page.steps = steps;
+}
+
+// 奇异值: the Gram matrix, its eigenvalues and their square roots; σ1/σn.
+void singularPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::SingularValues& s = *o.singular;
+    const bool tall = r.operands[0].size() >= r.operands[0][0].size();
+    const char* gram = tall ? "AᵀA" : "AAᵀ";
+    std::string& html = page.html;
+    html += "<h4>计算步骤</h4><p>奇异值是 " + std::string(gram) +
+            " 的特征值的算术平方根，从大到小：</p>" + HtmlMatrix(s.gram) + "<ol>";
+    for (size_t i = 0; i < s.values.size(); ++i)
+        html += "<li><nobr>σ<sub>" + std::to_string(i + 1) + "</sub> = √(" +
+                ShortExpression(PlainFromLatex(s.squareLatex[i])) +
+                ") = " + ShortExpression(PlainFromLatex(s.latex[i])) +
+                "</nobr>，最接近的双精度数 " + nearest(s.values[i], 0) + "</li>";
+    html += "</ol>";
+    page.breaks.push_back(html.size());
+    const std::string last = std::to_string(s.values.size());
+    if (s.condition)
+        html += "<p>条件数 σ<sub>1</sub>/σ<sub>" + last + "</sub> = <nobr>" +
+                ShortExpression(PlainFromLatex(s.conditionLatex)) + "</nobr>，最接近的双精度数 " +
+                nearest(*s.condition, 0) + "</p>";
+    else
+        html +=
+            "<p>σ<sub>" + last + "</sub> = 0：条件数是无穷大（矩阵的秩小于 " + last + "）。</p>";
+    for (size_t i = 0; i < s.latex.size(); ++i)
+        page.latex += (i ? ",\\quad " : "") + std::string("\\sigma_{") + std::to_string(i + 1) +
+                      "} = " + s.latex[i];
+    if (s.condition)
+        page.latex += ",\\quad \\kappa = " + s.conditionLatex;
+}
+
+// 矩阵指数: which cells are rational and why, the others from enclosures.
+void exponentialPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+{
+    const exact::Exponential& e = *o.exponential;
+    const size_t n = e.values.size();
+    std::string& html = page.html;
+    std::vector<std::vector<std::string>> cells(n), latex(n);
+    size_t rational = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            const std::string shown = i < r.shown.size() && j < r.shown[i].size()
+                                          ? r.shown[i][j]
+                                          : ShortestText(e.values[i][j]);
+            rational += e.exact[i][j] ? 1 : 0;
+            cells[i].push_back(e.exact[i][j] ? ShortText(*e.exact[i][j]) : "≈ " + shown);
+            latex[i].push_back(e.exact[i][j] ? exact::LatexNumber(*e.exact[i][j]) : shown);
+        }
+    html += "<h4>计算步骤</h4>";
+    if (e.zeroMultiplicity == n) {
+        html += "<p>A 是幂零矩阵（A<sup>" + std::to_string(n) +
+                "</sup> = 0），e<sup>A</sup> = I + A + A<sup>2</sup>/2! + … + A<sup>" +
+                std::to_string(n - 1) + "</sup>/" + std::to_string(n - 1) +
+                "!，每个元素都是精确的有理数。</p>";
+    } else {
+        html += "<p>0 是 A 的 " + std::to_string(e.zeroMultiplicity) +
+                " 重特征值。由林德曼-魏尔斯特拉斯定理，e<sup>A</sup> 的元素只有在 A 的非零特征值的"
+                "部分对它没有贡献时才是有理数（共 " +
+                std::to_string(rational) +
+                " 个，精确给出）；其余元素都是超越数，由 Arb 的 arb_mat_exp 的证明区间确定，"
+                "精度逐次加倍，直到每个元素最接近的双精度数确定（最后 " +
+                std::to_string(e.precision) + " 位）。</p>";
+    }
+    page.breaks.push_back(html.size());
+    html += "<h4>结果</h4>" + HtmlTextMatrix(cells);
+    page.latex = "e^{A} = " + exact::LatexMatrix(latex);
 }
 
 // The page of a command of 更多运算.
@@ -453,6 +704,26 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
     case ResultCommand::JordanForm:
         if (o.jordan)
             jordanPage(r, *o.jordan, page);
+        break;
+    case ResultCommand::Lu:
+        if (o.lu)
+            luPage(r, o, page);
+        break;
+    case ResultCommand::Qr:
+        if (o.qr)
+            qrPage(r, o, page);
+        break;
+    case ResultCommand::Cholesky:
+        if (o.cholesky)
+            choleskyPage(o, page);
+        break;
+    case ResultCommand::SingularValues:
+        if (o.singular)
+            singularPage(r, o, page);
+        break;
+    case ResultCommand::Exponential:
+        if (o.exponential)
+            exponentialPage(r, o, page);
         break;
     default:
         break;

@@ -35,6 +35,21 @@
 
 namespace {
 
+// The commands of 更多运算 in groups under short headings, kPerRow to a row:
+// the panel beside the form stays narrow enough for a 1024-pixel screen.
+struct MoreGroup
+{
+    const char* heading;
+    kelvo::ResultCommand first, last;
+};
+constexpr MoreGroup kMoreGroups[] = {
+    {"运算", kelvo::ResultCommand::Subtract, kelvo::ResultCommand::Rank},
+    {"方程组", kelvo::ResultCommand::Rref, kelvo::ResultCommand::NullSpace},
+    {"特征", kelvo::ResultCommand::CharPoly, kelvo::ResultCommand::JordanForm},
+    {"分解", kelvo::ResultCommand::Lu, kelvo::ResultCommand::Exponential},
+};
+constexpr int kPerRow = 2;
+
 // The threads that work pages out: never waited for when the program ends
 // (a result of 历史 may be worked out anew, a step of it inside a library
 // for seconds), so never destroyed.
@@ -130,17 +145,22 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     m_page->setObjectName(QStringLiteral("workingPage"));
     m_page->setAccessibleName(QStringLiteral("计算过程"));
     m_page->setOpenLinks(false);
-    // P or D (J) of a result on its own as an operand: "use:<half>:<operand>".
+    // A matrix of a several-matrix result (P and D, P, L and U, Q and R) on
+    // its own as an operand: "use:<row0>:<rows>:<col0>:<cols>:<operand>".
     connect(m_page, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         const QStringList parts = url.toString().split(':');
-        if (parts.size() != 3 || parts[0] != QLatin1String("use") || !m_record)
+        if (parts.size() != 6 || parts[0] != QLatin1String("use") || !m_record)
             return;
-        const size_t n = m_record->shown.size(), half = parts[1] == QLatin1String("1") ? 1 : 0;
-        kelvo::TextGrid cells(n);
-        for (size_t i = 0; i < n; ++i)
-            for (size_t j = half * n; j < (half + 1) * n && j < m_record->shown[i].size(); ++j)
-                cells[i].push_back(m_record->shown[i][j]);
-        emit useAsOperand(parts[2] == QLatin1String("1") ? 1 : 0, cells);
+        const size_t row0 = parts[1].toULong(), rows = parts[2].toULong(),
+                     col0 = parts[3].toULong(), cols = parts[4].toULong();
+        kelvo::TextGrid cells;
+        for (size_t i = row0; i < row0 + rows && i < m_record->shown.size(); ++i) {
+            cells.emplace_back();
+            for (size_t j = col0; j < col0 + cols && j < m_record->shown[i].size(); ++j)
+                cells.back().push_back(m_record->shown[i][j]);
+        }
+        if (!cells.empty() && !cells[0].empty())
+            emit useAsOperand(parts[5] == QLatin1String("1") ? 1 : 0, cells);
     });
     m_page->setPlaceholderText(QStringLiteral("计算后，这里显示精确结果和计算步骤。"));
     applyColours();
@@ -158,38 +178,53 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     connect(m_use1, &QPushButton::clicked, this, [use] { use(0); });
     connect(m_use2, &QPushButton::clicked, this, [use] { use(1); });
 
-    // 更多运算: a button for each command, and 参数 for k and n.
+    // 更多运算: a button for each command in its group, and 参数 for k and n.
     auto* more = new QGridLayout;
+    more->setVerticalSpacing(2);
     auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
-    more->addWidget(moreLabel, 0, 0, 1, 5);
-    constexpr int kMore =
-        int(kelvo::ResultCommand::JordanForm) - int(kelvo::ResultCommand::Subtract) + 1;
-    for (int c = 0; c < kMore; ++c) {
-        const auto command = kelvo::ResultCommand(int(kelvo::ResultCommand::Subtract) + c);
-        const QString name = QString::fromUtf8(kelvo::CommandName(command));
-        auto* action = new QAction(name, this);
-        connect(action, &QAction::triggered, this, [this, command] {
-            // Chosen from a grid's menu with the panel closed, a command of
-            // 参数 would use a value out of sight: the panel opens with the
-            // field selected instead.
-            const bool parameter =
-                command == kelvo::ResultCommand::Scale || command == kelvo::ResultCommand::Power;
-            if (parameter && !isVisible()) {
-                emit openRequested();
-                m_parameter->setFocus(Qt::ShortcutFocusReason);
-                m_parameter->selectAll();
-                return;
-            }
-            emit moreCommand(command, m_parameter->text());
-        });
-        m_moreActions << action;
-        auto* b = new QToolButton;
-        b->setDefaultAction(action);
-        b->setAccessibleName(name);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // The longest name takes two places, so that it widens no column.
-        const bool longest = command == kelvo::ResultCommand::JordanForm;
-        more->addWidget(b, 1 + c / 5, c % 5, 1, longest ? 2 : 1);
+    more->addWidget(moreLabel, 0, 0, 1, kPerRow);
+    int row = 1;
+    for (const MoreGroup& group : kMoreGroups) {
+        const QString heading = QString::fromUtf8(group.heading);
+        auto* label = new QLabel(heading);
+        label->setAccessibleName(heading);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        more->addWidget(label, row++, 0, 1, kPerRow);
+        QList<QAction*> actions;
+        const int count = int(group.last) - int(group.first) + 1;
+        for (int k = 0; k < count; ++k) {
+            const auto command = kelvo::ResultCommand(int(group.first) + k);
+            const QString name = QString::fromUtf8(kelvo::CommandName(command));
+            auto* action = new QAction(name, this);
+            connect(action, &QAction::triggered, this, [this, command] {
+                // Chosen from a grid's menu with the panel closed, a command of
+                // 参数 would use a value out of sight: the panel opens with the
+                // field selected instead.
+                const bool parameter = command == kelvo::ResultCommand::Scale ||
+                                       command == kelvo::ResultCommand::Power;
+                if (parameter && !isVisible()) {
+                    emit openRequested();
+                    m_parameter->setFocus(Qt::ShortcutFocusReason);
+                    m_parameter->selectAll();
+                    return;
+                }
+                emit moreCommand(command, m_parameter->text());
+            });
+            m_moreActions << action;
+            actions << action;
+            auto* b = new QToolButton;
+            b->setDefaultAction(action);
+            b->setAccessibleName(name);
+            b->setAccessibleDescription(heading);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // A group's last button alone in its row takes the whole row.
+            const bool alone = k == count - 1 && k % kPerRow == 0;
+            more->addWidget(b, row + k / kPerRow, k % kPerRow, 1, alone ? kPerRow : 1);
+        }
+        m_moreGroups.append({heading, actions});
+        row += (count + kPerRow - 1) / kPerRow;
     }
     auto* parameterLabel = new QLabel(QStringLiteral("参数"));
     parameterLabel->setBuddy(m_parameter);
@@ -200,7 +235,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* parameterRow = new QHBoxLayout;
     parameterRow->addWidget(parameterLabel);
     parameterRow->addWidget(m_parameter);
-    more->addLayout(parameterRow, 2 + (kMore - 1) / 5, 0, 1, 5); // below the last row of buttons
+    more->addLayout(parameterRow, row, 0, 1, kPerRow); // below the last row of buttons
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLatex);

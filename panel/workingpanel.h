@@ -51,6 +51,13 @@ public:
     // The 更多运算 commands, in their order: the row's buttons and the
     // grids' submenu trigger them.
     const QList<QAction*>& moreActions() const { return m_moreActions; }
+    // The same in their groups, each with its heading: 运算, 方程组, 特征, 分解.
+    struct MoreGroupActions
+    {
+        QString heading;
+        QList<QAction*> actions;
+    };
+    const QList<MoreGroupActions>& moreGroups() const { return m_moreGroups; }
 
 signals:
     // The panel's own close button closed it.
@@ -64,7 +71,7 @@ signals:
     void useAsOperand(int operand, const kelvo::TextGrid& cells);
     // A page is on show, after a result or a choice in the history.
     void pageShown();
-    // A command of 更多运算 (ResultCommand::Subtract to JordanForm), with
+    // A command of 更多运算 (ResultCommand::Subtract to Exponential), with
     // the 参数 field's text.
     void moreCommand(kelvo::ResultCommand command, const QString& parameter);
 
@@ -90,6 +97,7 @@ private:
     QLabel* m_historyProblem; // why 历史 does not reach its file
     QLineEdit* m_parameter;
     QList<QAction*> m_moreActions;
+    QList<MoreGroupActions> m_moreGroups;
     QPushButton* m_use1;
     QPushButton* m_use2;
     ResultHistory m_history;

@@ -120,7 +120,10 @@ void CMainFrame::addWorkingPanel()
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
     connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);
-    m_view->AddMoreToOperandMenus(m_panel->moreActions());
+    QList<CkelvoView::MoreGroup> groups;
+    for (const CWorkingPanel::MoreGroupActions& g : m_panel->moreGroups())
+        groups.append({g.heading, g.actions});
+    m_view->AddMoreToOperandMenus(groups);
     m_panel->addActions(m_view->WindowKeys()); // the form's keys work in the panel too
     connect(m_panel, &CWorkingPanel::useAsOperand, m_view,
             [this](int operand, const kelvo::TextGrid& cells) {
@@ -144,6 +147,13 @@ void CMainFrame::panelToggled(bool open)
         m_panelRoom = width + gap;
         resize(this->width() + m_panelRoom, height());
         resizeDocks({m_panel}, {width}, Qt::Horizontal);
+        // Once more when the dock has been laid out: before that, the layout
+        // gives it its preferred width, taken from the form where the
+        // screen has no room for both (1024 pixels wide).
+        QTimer::singleShot(0, this, [this, width] {
+            if (m_panel->isVisible() && !m_panel->isFloating() && m_panel->width() > width)
+                resizeDocks({m_panel}, {width}, Qt::Horizontal);
+        });
         const int over = x() + frameGeometry().width() - (room.x() + room.width());
         if (over > 0)
             move(std::max(room.x(), x() - over), y());

@@ -64,6 +64,16 @@ const char* CommandName(ResultCommand c)
         return "对角化";
     case ResultCommand::JordanForm:
         return "若尔当标准形";
+    case ResultCommand::Lu:
+        return "LU分解";
+    case ResultCommand::Qr:
+        return "QR分解";
+    case ResultCommand::Cholesky:
+        return "Cholesky分解";
+    case ResultCommand::SingularValues:
+        return "奇异值";
+    case ResultCommand::Exponential:
+        return "矩阵指数";
     }
     return "";
 }
@@ -71,13 +81,33 @@ const char* CommandName(ResultCommand c)
 namespace {
 
 constexpr const char* kKeys[] = {
-    "transpose",   "determinant",  "adjugate",        "inverse",     "sum",
-    "product",     "subtract",     "scale",           "power",       "trace",
-    "rank",        "rref",         "solve",           "null-space",  "characteristic-polynomial",
-    "eigenvalues", "eigenvectors", "diagonalization", "jordan-form",
+    "transpose",
+    "determinant",
+    "adjugate",
+    "inverse",
+    "sum",
+    "product",
+    "subtract",
+    "scale",
+    "power",
+    "trace",
+    "rank",
+    "rref",
+    "solve",
+    "null-space",
+    "characteristic-polynomial",
+    "eigenvalues",
+    "eigenvectors",
+    "diagonalization",
+    "jordan-form",
+    "lu",
+    "qr",
+    "cholesky",
+    "singular-values",
+    "matrix-exponential",
 };
 constexpr size_t kCommands = sizeof kKeys / sizeof kKeys[0];
-static_assert(kCommands == size_t(ResultCommand::JordanForm) + 1);
+static_assert(kCommands == size_t(ResultCommand::Exponential) + 1);
 
 constexpr size_t kMaxOrder = 10;
 // The longest text of a double the result grid shows (ShortestText).
@@ -213,6 +243,15 @@ bool RecordIsPlausible(const ResultRecord& r)
     case ResultCommand::Diagonalize: // P and D side by side
     case ResultCommand::JordanForm:  // P and J
         return parameterUnused && square && shownIs(r.shown, rows, 2 * rows);
+    case ResultCommand::Lu: // P, L and U side by side
+        return parameterUnused && shownIs(r.shown, rows, 2 * rows + cols);
+    case ResultCommand::Qr: // Q above R
+        return parameterUnused && rows >= cols && shownIs(r.shown, rows + cols, cols);
+    case ResultCommand::Cholesky:
+    case ResultCommand::Exponential:
+        return parameterUnused && square && shownIs(r.shown, rows, rows);
+    case ResultCommand::SingularValues: // a column
+        return parameterUnused && shownIs(r.shown, std::min(rows, cols), 1);
     }
     return false;
 }

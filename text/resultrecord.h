@@ -37,6 +37,11 @@ enum class ResultCommand {
     Eigenvectors,
     Diagonalize,
     JordanForm,
+    Lu,
+    Qr,
+    Cholesky,
+    SingularValues,
+    Exponential,
 };
 
 // The command's name as its button shows it: "逆矩阵", "特征值".

@@ -16,6 +16,7 @@
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 
 // kelvo on the desktop CTest names: a platform theme (qt6ct, KDE's colours,
 // GTK) set up the way users set it, through a config folder. The form keeps
@@ -37,6 +38,45 @@ class DesktopTest : public QObject
     }
 
 private slots:
+    // With the desktop's font, the window and its open panel lie wholly on
+    // the screen (CTest runs this on 1024 x 768 too), the form unsqueezed and
+    // every command of 更多运算 on it.
+    void panelWholeOnTheScreen()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = start(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        const QRect screen = frame->screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(frame->frameGeometry()),
+                     qPrintable(QString("frame %1 x %2, screen %3 x %4")
+                                    .arg(frame->frameGeometry().width())
+                                    .arg(frame->frameGeometry().height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+        QTRY_VERIFY2(frame->view()->width() >= frame->view()->formSize().width(),
+                     qPrintable(QString("view %1, form %2, panel %3 (least %4)")
+                                    .arg(frame->view()->width())
+                                    .arg(frame->view()->formSize().width())
+                                    .arg(panel->width())
+                                    .arg(panel->minimumSizeHint().width())));
+        int buttons = 0;
+        for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+            if (b->text().isEmpty())
+                continue;
+            ++buttons;
+            const QRect r(b->mapToGlobal(QPoint()), b->size());
+            QVERIFY2(b->isVisible() && screen.contains(r) &&
+                         b->width() >= b->minimumSizeHint().width(),
+                     qPrintable(b->text()));
+        }
+        QCOMPARE(buttons, 18);
+        app.ExitInstance();
+    }
+
     void initTestCase()
     {
         qInfo("platform theme %s, application font %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),

@@ -127,6 +127,29 @@ private slots:
                                                          {1, 0, 0, 0, -1, 0, 0, 1},
                                                          {0, 0, 0, 1, 0, 0, 0, 1},
                                                          {0, 0, 1, 0, 0, 0, -1, 0}};
+        // P, L and U side by side: the zero pivot swapped with the row below.
+        QTest::newRow("lu") << int(M::Lu) << Rows{{"0", "2"}, {"3", "4"}, {"6", "8"}} << Rows{}
+                            << ""
+                            << Doubles{{0, 1, 0, 1, 0, 0, 3, 4},
+                                       {1, 0, 0, 0, 1, 0, 0, 2},
+                                       {0, 0, 1, 2, 0, 1, 0, 0}};
+        // Q (3/5, 4/5) above R = [5].
+        QTest::newRow("qr") << int(M::Qr) << Rows{{"3"}, {"4"}, {"0"}} << Rows{} << ""
+                            << Doubles{{0.6}, {0.8}, {0}, {5}};
+        // [[4, 2], [2, 3]] = L Lᵀ, L = [[2, 0], [1, √2]].
+        QTest::newRow("cholesky") << int(M::Cholesky) << Rows{{"4", "2"}, {"2", "3"}} << Rows{}
+                                  << "" << Doubles{{2, 0}, {1, std::sqrt(2.0)}};
+        QTest::newRow("singular values")
+            << int(M::SingularValues) << Rows{{"3", "0"}, {"0", "-4"}, {"0", "0"}} << Rows{} << ""
+            << Doubles{{4}, {3}};
+        // e^[[0, 1], [0, 0]] = [[1, 1], [0, 1]] exactly; e^[[1]] = e.
+        QTest::newRow("exponential, nilpotent")
+            << int(M::Exponential) << Rows{{"0", "1"}, {"0", "0"}} << Rows{} << ""
+            << Doubles{{1, 1}, {0, 1}};
+        QTest::newRow("exponential, e")
+            << int(M::Exponential) << Rows{{"1"}} << Rows{} << "" << Doubles{{2.718281828459045}};
+        QTest::newRow("exponential, overflow")
+            << int(M::Exponential) << Rows{{"1000"}} << Rows{} << "" << Doubles{{HUGE_VAL}};
         // 0.1 and 0.3 exactly: (λ − 0.1)(λ − 0.3).
         QTest::newRow("eigenvalues, rational")
             << int(M::Eigenvalues) << Rows{{"0.3", "0"}, {"0.5", "0.1"}} << Rows{} << ""
@@ -207,6 +230,30 @@ private slots:
             << int(M::Diagonalize) << Rows{{"1", "1"}, {"0", "1"}} << Rows{} << ""
             << "矩阵不可对角化：特征值 1 的重数是 2，线性无关的特征向量只有 1 个"
             << "信息提示";
+        QTest::newRow("dependent columns")
+            << int(M::Qr) << Rows{{"1", "2"}, {"2", "4"}} << Rows{} << ""
+            << "矩阵的列线性相关，不能作QR分解"
+            << "信息提示";
+        QTest::newRow("qr, wide") << int(M::Qr) << Rows{{"1", "0", "1"}, {"0", "1", "1"}} << Rows{}
+                                  << ""
+                                  << "矩阵的列线性相关，不能作QR分解"
+                                  << "信息提示";
+        QTest::newRow("indefinite")
+            << int(M::Cholesky) << Rows{{"1", "2"}, {"2", "1"}} << Rows{} << ""
+            << "矩阵不是对称正定矩阵，不能作Cholesky分解"
+            << "信息提示";
+        QTest::newRow("not symmetric")
+            << int(M::Cholesky) << Rows{{"2", "1"}, {"0", "2"}} << Rows{} << ""
+            << "矩阵不是对称正定矩阵，不能作Cholesky分解"
+            << "信息提示";
+        QTest::newRow("cholesky of a non-square")
+            << int(M::Cholesky) << Rows{{"1", "2"}} << Rows{} << ""
+            << "矩阵不是方阵，不能作Cholesky分解"
+            << "错误提示";
+        QTest::newRow("exponential of a non-square")
+            << int(M::Exponential) << Rows{{"1", "2"}} << Rows{} << ""
+            << "矩阵不是方阵，不能计算矩阵指数"
+            << "错误提示";
         QTest::newRow("rows differ") << int(M::Solve) << Rows{{"1"}, {"2"}} << Rows{{"1"}} << ""
                                      << "两个矩阵的行数不一致，不能解方程组"
                                      << "错误提示";

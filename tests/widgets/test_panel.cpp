@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -78,6 +79,41 @@ class PanelTest : public QObject
     }
 
 private slots:
+    // On the screen the test runs on (CTest runs it on 1280 x 1024 and on
+    // 1024 x 768), the window with its panel open lies wholly on the screen,
+    // the form unsqueezed, every command of 更多运算 and the field on it.
+    void panelWholeOnTheScreen()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = openedPanel(frame);
+        QTRY_VERIFY(panel->isVisible());
+        const QRect screen = frame->screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(frame->frameGeometry()),
+                     qPrintable(QString("frame %1 x %2 at %3, screen %4 x %5")
+                                    .arg(frame->frameGeometry().width())
+                                    .arg(frame->frameGeometry().height())
+                                    .arg(frame->frameGeometry().x())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+        QTRY_VERIFY2(formWhole(frame), qPrintable(QString("view %1, form %2")
+                                                      .arg(frame->view()->width())
+                                                      .arg(frame->view()->formSize().width())));
+        QList<QWidget*> shown = {panel->findChild<QLineEdit*>("parameter")};
+        for (QToolButton* b : panel->findChildren<QToolButton*>())
+            if (!b->text().isEmpty())
+                shown << b;
+        QCOMPARE(shown.size(), 19);
+        for (QWidget* w : shown) {
+            const QRect r(w->mapToGlobal(QPoint()), w->size());
+            QVERIFY2(w->isVisible() && screen.contains(r) &&
+                         w->width() >= w->minimumSizeHint().width(),
+                     qPrintable(w->accessibleName()));
+        }
+        app.ExitInstance();
+    }
+
     void closedAtStartAndF4OpensWithoutSqueezing()
     {
         CkelvoApp app;
@@ -363,23 +399,36 @@ private slots:
         CWorkingPanel* panel = frame->workingPanel();
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
-        const QStringList names{"矩阵相减", "数乘",     "矩阵的幂",    "迹",         "秩",
-                                "行最简形", "解方程组", "零空间",      "特征多项式", "特征值",
-                                "特征向量", "对角化",   "若尔当标准形"};
+        const QStringList headings{"运算", "方程组", "特征", "分解"};
+        const QList<QStringList> groups{
+            {"矩阵相减", "数乘", "矩阵的幂", "迹", "秩"},
+            {"行最简形", "解方程组", "零空间"},
+            {"特征多项式", "特征值", "特征向量", "对角化", "若尔当标准形"},
+            {"LU分解", "QR分解", "Cholesky分解", "奇异值", "矩阵指数"}};
+        QStringList names;
+        for (const QStringList& g : groups)
+            names << g;
+        // In each grid's menu, a submenu of 更多运算 for each group.
         for (CListCtrlEdit* grid : {c.list1, c.list2}) {
             auto* more = grid->findChild<QMenu*>("moreMenu");
             QVERIFY(more);
             QStringList shown;
-            for (QAction* a : more->actions())
+            for (QAction* a : more->actions()) {
                 shown << a->text();
-            QCOMPARE(shown, names);
+                QVERIFY(a->menu());
+                QStringList entries;
+                for (QAction* e : a->menu()->actions())
+                    entries << e->text();
+                QCOMPARE(entries, groups[int(shown.size()) - 1]);
+            }
+            QCOMPARE(shown, headings);
         }
         QVERIFY(!c.listResult->findChild<QMenu*>("moreMenu"));
-        // A screen reader finds the submenu's entries by name at every opening.
-        auto* more = c.list1->findChild<QMenu*>("moreMenu");
+        // A screen reader finds the submenus' entries by name at every opening.
+        QMenu* characteristic = c.list1->findChild<QMenu*>("moreMenu")->actions()[2]->menu();
         for (int opening = 1; opening <= 2; ++opening) {
             QStringList read;
-            QTimer::singleShot(50, more, [&read] {
+            QTimer::singleShot(50, characteristic, [&read] {
                 QWidget* menu = QApplication::activePopupWidget();
                 QAccessibleInterface* a =
                     menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
@@ -388,10 +437,32 @@ private slots:
                 if (menu)
                     menu->close();
             });
-            more->popup(c.list1->mapToGlobal(QPoint(5, 5)));
+            characteristic->popup(c.list1->mapToGlobal(QPoint(5, 5)));
             QTRY_VERIFY(!QApplication::activePopupWidget() && !read.isEmpty());
-            QCOMPARE(read, names);
+            QCOMPARE(read, groups[2]);
         }
+        // The panel's buttons under their headings, named, each reached by Tab
+        // in the groups' order.
+        for (const QString& h : headings) {
+            bool found = false;
+            for (QLabel* l : panel->findChildren<QLabel*>())
+                found = found || (l->text() == h && l->isVisible());
+            QVERIFY2(found, qPrintable(h));
+        }
+        QStringList tabbed;
+        QToolButton* first = moreButton(panel, names.first());
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        for (int k = 0; k < 40 && tabbed.size() < names.size(); ++k) {
+            auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            if (b && names.contains(b->accessibleName()) && !tabbed.contains(b->accessibleName()))
+                tabbed << b->accessibleName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(tabbed, names);
+        for (int g = 0; g < groups.size(); ++g)
+            for (const QString& name : groups[g])
+                QCOMPARE(moreButton(panel, name)->accessibleDescription(), headings[g]);
         auto* parameter = panel->findChild<QLineEdit*>("parameter");
         QVERIFY(parameter);
         QCOMPARE(parameter->accessibleName(), "参数");
@@ -446,7 +517,7 @@ private slots:
                 QVERIFY(!b.blockFormat().nonBreakableLines());
             }
         QVERIFY(found);
-        emit browser->anchorClicked(QUrl("use:1:1")); // D's 用作矩阵2
+        emit browser->anchorClicked(QUrl("use:0:2:2:2:1")); // D's 用作矩阵2
         QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"2", "1"}, {"-1", "2"}}));
         // The keyboard alone: Tab to the page's first link (P's 用作矩阵1), Enter.
         browser->setFocus();
@@ -471,7 +542,7 @@ private slots:
         QVERIFY(!panel->isVisible());
         ViewFixture::setGrid(c.list1, {{"2"}});
         QAction* scale = nullptr;
-        for (QAction* a : c.list1->findChild<QMenu*>("moreMenu")->actions())
+        for (QAction* a : c.list1->findChild<QMenu*>("moreMenu")->actions()[0]->menu()->actions())
             if (a->text() == "数乘")
                 scale = a;
         QVERIFY(scale);
