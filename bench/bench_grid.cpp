@@ -437,16 +437,33 @@ void ResultBesideALargeHistory(benchmark::State& state)
     state.counters["load_ms"] = load.nsecsElapsed() / 1e6;
 }
 
-// Click to result of each command of 更多运算 on regular 10 x 10 operands,
-// the exact work, the rounding and the panel's page included (矩阵的幂 with
-// n = 99), beside the click to result of the inverse on the same operand;
-// and the window's longest hold meanwhile.
-void MoreCommand10x10(benchmark::State& state)
+// The leading n x n of a grid; for Cholesky分解 made symmetric with a
+// diagonal that dominates it (positive definite), so that it measures a
+// decomposition rather than a refusal.
+kelvo::TextGrid leading(const kelvo::TextGrid& g, size_t n, bool definite)
+{
+    kelvo::TextGrid out(n);
+    for (size_t r = 0; r < n; ++r)
+        for (size_t c = 0; c < n; ++c)
+            out[r].push_back(!definite ? g[r][c]
+                             : r == c  ? "99999.5"
+                                       : g[std::min(r, c)][std::max(r, c)]);
+    return out;
+}
+
+// Click to result of each command of 更多运算 on regular n x n operands
+// (10 x 10, 4 x 4), the exact work, the rounding and the panel's page
+// included (矩阵的幂 with n = 99), beside the click to result of the inverse
+// on the same operand; and the window's longest hold meanwhile.
+void MoreCommandClick(benchmark::State& state)
 {
     const auto command = static_cast<MoreCommand>(int(MoreCommand::Subtract) + state.range(0));
     const bool integers = state.range(1) == 1;
-    const kelvo::TextGrid first = operand10x10(integers, 1), second = operand10x10(integers, 2);
-    if (rank(first) != 10 || rank(second) != 10) {
+    const size_t n = size_t(state.range(2));
+    const bool definite = command == MoreCommand::Cholesky;
+    const kelvo::TextGrid first = leading(operand10x10(integers, 1), n, definite),
+                          second = leading(operand10x10(integers, 2), n, false);
+    if (rank(first) != long(n) || rank(second) != long(n)) {
         state.SkipWithError("an operand is singular: its commands would measure refusals");
         return;
     }
@@ -732,8 +749,8 @@ BENCHMARK(RebuildGrid100kx10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadGrid10x10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InverseClick10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkingPage)->DenseRange(2, 6)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(MoreCommand10x10)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {0, 1}})
+BENCHMARK(MoreCommandClick)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 17, 1), {0, 1}, {10, 4}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HostileCommand)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ResultBesideALargeHistory)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -228,11 +228,13 @@ struct Part
 };
 
 // Each matrix of a several-matrix result on its own, with links that take
-// it as an operand bit for bit ("use:<row0>:<rows>:<col0>:<cols>:<operand>").
-std::string eachPart(const ResultRecord& r, const std::vector<Part>& parts)
+// it as an operand bit for bit ("use:<row0>:<rows>:<col0>:<cols>:<operand>"),
+// added to the page a part each.
+void eachPart(const ResultRecord& r, const std::vector<Part>& parts, WorkingPage& page)
 {
-    std::string out;
     for (const Part& p : parts) {
+        page.breaks.push_back(page.html.size());
+        std::string& out = page.html;
         std::vector<std::vector<std::string>> cells(p.rows);
         for (size_t i = 0; i < p.rows && p.row0 + i < r.shown.size(); ++i)
             for (size_t j = p.col0; j < p.col0 + p.cols && j < r.shown[p.row0 + i].size(); ++j)
@@ -242,14 +244,13 @@ std::string eachPart(const ResultRecord& r, const std::vector<Part>& parts)
         out += "<h4>" + p.name + "</h4>" + HtmlTextMatrix(cells) + "<p><a href=\"use:" + at +
                ":0\">用作矩阵1</a>　<a href=\"use:" + at + ":1\">用作矩阵2</a></p>";
     }
-    return out;
 }
 
 // P and the other matrix of an n × 2n result.
-std::string eachMatrix(const ResultRecord& r, const char* other)
+void eachMatrix(const ResultRecord& r, const char* other, WorkingPage& page)
 {
     const size_t n = r.shown.size();
-    return eachPart(r, {{"P", 0, n, 0, n}, {other, 0, n, n, n}});
+    eachPart(r, {{"P", 0, n, 0, n}, {other, 0, n, n, n}}, page);
 }
 
 // Vectors (each component's LaTeX) as the columns of a matrix on the page,
@@ -305,7 +306,8 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
             html += "<p>A = P D P<sup>−1</sup>：P 的各列是上面的特征向量（复特征值 a + bi "
                     "的特征向量取实部和虚部两列），D 的对角线上是特征值（一对复特征值是块 "
                     "[[a, b], [−b, a]]）。" +
-                    halves(r.shown.size(), "D") + "</p>" + eachMatrix(r, "D");
+                    halves(r.shown.size(), "D") + "</p>";
+            eachMatrix(r, "D", page);
         }
     }
     page.latex = latex;
@@ -330,7 +332,8 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
     html += "<p>A = P J P<sup>−1</sup>：P 的各列依次是各条链的向量（复特征值 a + bi "
             "的向量取实部和虚部两列），J 的对角线上是特征值、链内上方是 1（一对复特征值是块 "
             "[[a, b], [−b, a]]，其上方是单位块）。" +
-            halves(r.shown.size(), "J") + "</p>" + eachMatrix(r, "J");
+            halves(r.shown.size(), "J") + "</p>";
+    eachMatrix(r, "J", page);
     page.latex = latex;
 }
 
@@ -389,8 +392,8 @@ void luPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
     }
     page.breaks.push_back(html.size());
     html += "<p>PA = LU。结果的前 " + std::to_string(m) + " 列是 P，接着 " + std::to_string(m) +
-            " 列是 L，后 " + std::to_string(n) + " 列是 U。</p>" +
-            eachPart(r, {{"P", 0, m, 0, m}, {"L", 0, m, m, m}, {"U", 0, m, 2 * m, n}});
+            " 列是 L，后 " + std::to_string(n) + " 列是 U。</p>";
+    eachPart(r, {{"P", 0, m, 0, m}, {"L", 0, m, m, m}, {"U", 0, m, 2 * m, n}}, page);
     page.latex = named("P", block(o, 0, m, 0, m)) + ",\\quad " + named("L", block(o, 0, m, m, m)) +
                  ",\\quad " + named("U", block(o, 0, m, 2 * m, n));
     page.steps = steps + "P =\n" + exact::PlainMatrix(d.p) + "L =\n" + exact::PlainMatrix(d.l) +
@@ -436,6 +439,7 @@ void qrPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
     Matrix u(m);
     for (size_t i = 0; i < m; ++i)
         u[i].assign(d.orthogonal[i].begin(), d.orthogonal[i].begin() + long(done));
+    page.breaks.push_back(html.size());
     if (done > 0)
         html += "<p>正交的 u<sub>1</sub>, …（各列）：</p>" + HtmlMatrix(u);
     if (d.dependent) {
@@ -449,8 +453,8 @@ void qrPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
     }
     page.breaks.push_back(html.size());
     html += "<p>A = QR：QᵀQ = I，R 是对角线为正的上三角矩阵。结果的前 " + std::to_string(m) +
-            " 行是 Q，后 " + std::to_string(n) + " 行是 R。</p>" +
-            eachPart(r, {{"Q", 0, m, 0, n}, {"R", m, n, 0, n}});
+            " 行是 Q，后 " + std::to_string(n) + " 行是 R。</p>";
+    eachPart(r, {{"Q", 0, m, 0, n}, {"R", m, n, 0, n}}, page);
     page.latex = named("Q", block(o, 0, m, 0, n)) + ",\\quad " + named("R", block(o, m, n, 0, n));
     page.steps = steps;
     for (const auto& [name, rows] :
@@ -498,8 +502,10 @@ void choleskyPage(const exact::Outcome& o, WorkingPage& page)
         html += "</p>";
         steps += line + "\n";
     }
-    html += "<p>L′：</p>" + HtmlMatrix(c.unit) + "<h4>L = L′√D</h4>" +
-            HtmlTextMatrix(wordsOf(o.resultLatex));
+    page.breaks.push_back(html.size());
+    html += "<p>L′：</p>" + HtmlMatrix(c.unit);
+    page.breaks.push_back(html.size());
+    html += "<h4>L = L′√D</h4>" + HtmlTextMatrix(wordsOf(o.resultLatex));
     page.latex = named("L", o.resultLatex);
     page.steps = steps;
 }

@@ -705,6 +705,75 @@ private slots:
         QVERIFY2(text.contains("|"), qPrintable(text));
     }
 
+    // The decompositions' pages: the steps a course shows, each exact value,
+    // the LaTeX with radicals; a refusal's page says where it failed.
+    void decompositionPages_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Rows>("operand");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("latex");
+        using C = kelvo::ResultCommand;
+        QTest::newRow("lu") << int(C::Lu) << Rows{{"0", "2"}, {"3", "4"}, {"6", "8"}}
+                            << QStringList{"1. 交换第 1 行和第 2 行",
+                                           "2. 第 3 行加上第 1 行的 -2 倍（l3,1 = 2）", "PA = LU",
+                                           "用作矩阵1"}
+                            << "U = \\begin{bmatrix} 3 & 4";
+        QTest::newRow("qr") << int(C::Qr) << Rows{{"1", "1"}, {"1", "0"}, {"0", "1"}}
+                            << QStringList{"u2 = a2 − 1/2 u1，u2·u2 = 3/2", "A = QR"}
+                            << "\\frac{\\sqrt{6}}{6}";
+        QTest::newRow("qr, dependent") << int(C::Qr) << Rows{{"1", "2"}, {"2", "4"}}
+                                       << QStringList{"第 2 列是前面各列的线性组合（u = 0）"} << "";
+        QTest::newRow("cholesky") << int(C::Cholesky) << Rows{{"4", "2"}, {"2", "3"}}
+                                  << QStringList{"1. d1 = 4；第 2 行减去第 1 行的 1/2 倍",
+                                                 "2. d2 = 2", "L = L′√D", "√2"}
+                                  << "L = \\begin{bmatrix} 2 & 0 \\\\ 1 & \\sqrt{2}";
+        QTest::newRow("cholesky, indefinite") << int(C::Cholesky) << Rows{{"1", "2"}, {"2", "1"}}
+                                              << QStringList{"2. d2 = -3，不是正数"} << "";
+        QTest::newRow("singular values") << int(C::SingularValues) << Rows{{"1", "1"}, {"0", "1"}}
+                                         << QStringList{"1.618033988749895", "0.6180339887498949",
+                                                        "条件数 σ1/σ2", "2.618033988749895"}
+                                         << "\\kappa = ";
+        QTest::newRow("exponential, nilpotent")
+            << int(C::Exponential) << Rows{{"0", "1"}, {"0", "0"}} << QStringList{"A 是幂零矩阵"}
+            << "e^{A} = \\begin{bmatrix} 1 & 1";
+        QTest::newRow("exponential")
+            << int(C::Exponential) << Rows{{"0", "1"}, {"0", "1"}}
+            << QStringList{"共 2 个，精确给出", "≈ 1.718281828459045"} << "1.718281828459045";
+    }
+    void decompositionPages()
+    {
+        QFETCH(int, command);
+        QFETCH(Rows, operand);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, latex);
+        kelvo::TextGrid cells;
+        for (const auto& row : operand) {
+            cells.emplace_back();
+            for (const QString& cell : row)
+                cells.back().push_back(cell.toStdString());
+        }
+        kelvo::ResultRecord r = record(kelvo::ResultCommand(command), cells);
+        // What the grid showed: the doubles of the same work.
+        WorkOrder order;
+        order.command = r.command;
+        order.operands = r.operands;
+        order.names = {1};
+        const kelvo::exact::StopToken stop;
+        const WorkResult w = Work(order, stop);
+        for (const auto& row : w.values) {
+            r.shown.emplace_back();
+            for (double x : row)
+                r.shown.back().push_back(kelvo::ShortestText(x));
+        }
+        const kelvo::WorkingPage p = page(r);
+        const QString text = plain(p.html);
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(t), qPrintable(t + " not in:\n" + text));
+        QVERIFY2(QString::fromStdString(p.latex).contains(latex),
+                 qPrintable(QString::fromStdString(p.latex)));
+    }
+
     // A shown double far from its exact value, relatively, is named.
     void illConditioningNotice()
     {
