@@ -1,5 +1,6 @@
 #include "workingpanel.h"
 
+#include "commandgroupsbox.h"
 #include "exactmatrix.h"
 #include "workinghtml.h"
 
@@ -35,8 +36,7 @@
 
 namespace {
 
-// The commands of 更多运算 in groups under short headings, kPerRow to a row:
-// the panel beside the form stays narrow enough for a 1024-pixel screen.
+// The commands of 更多运算 in groups under short headings.
 struct MoreGroup
 {
     const char* heading;
@@ -48,7 +48,6 @@ constexpr MoreGroup kMoreGroups[] = {
     {"特征", kelvo::ResultCommand::CharPoly, kelvo::ResultCommand::JordanForm},
     {"分解", kelvo::ResultCommand::Lu, kelvo::ResultCommand::Exponential},
 };
-constexpr int kPerRow = 2;
 
 // The threads that work pages out: never waited for when the program ends
 // (a result of 历史 may be worked out anew, a step of it inside a library
@@ -179,25 +178,15 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     connect(m_use2, &QPushButton::clicked, this, [use] { use(1); });
 
     // 更多运算: a button for each command in its group, and 参数 for k and n.
-    auto* more = new QGridLayout;
-    more->setVerticalSpacing(2);
     auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
-    more->addWidget(moreLabel, 0, 0, 1, kPerRow);
-    int row = 1;
+    auto* groups = new CommandGroupsBox;
+    groups->setObjectName(QStringLiteral("moreCommands"));
     for (const MoreGroup& group : kMoreGroups) {
         const QString heading = QString::fromUtf8(group.heading);
-        auto* label = new QLabel(heading);
-        label->setAccessibleName(heading);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        more->addWidget(label, row++, 0, 1, kPerRow);
         QList<QAction*> actions;
-        const int count = int(group.last) - int(group.first) + 1;
-        for (int k = 0; k < count; ++k) {
-            const auto command = kelvo::ResultCommand(int(group.first) + k);
-            const QString name = QString::fromUtf8(kelvo::CommandName(command));
-            auto* action = new QAction(name, this);
+        for (int c = int(group.first); c <= int(group.last); ++c) {
+            const auto command = kelvo::ResultCommand(c);
+            auto* action = new QAction(QString::fromUtf8(kelvo::CommandName(command)), this);
             connect(action, &QAction::triggered, this, [this, command] {
                 // Chosen from a grid's menu with the panel closed, a command of
                 // 参数 would use a value out of sight: the panel opens with the
@@ -214,17 +203,9 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
             });
             m_moreActions << action;
             actions << action;
-            auto* b = new QToolButton;
-            b->setDefaultAction(action);
-            b->setAccessibleName(name);
-            b->setAccessibleDescription(heading);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            // A group's last button alone in its row takes the whole row.
-            const bool alone = k == count - 1 && k % kPerRow == 0;
-            more->addWidget(b, row + k / kPerRow, k % kPerRow, 1, alone ? kPerRow : 1);
         }
+        groups->addGroup(heading, actions);
         m_moreGroups.append({heading, actions});
-        row += (count + kPerRow - 1) / kPerRow;
     }
     auto* parameterLabel = new QLabel(QStringLiteral("参数"));
     parameterLabel->setBuddy(m_parameter);
@@ -235,7 +216,11 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* parameterRow = new QHBoxLayout;
     parameterRow->addWidget(parameterLabel);
     parameterRow->addWidget(m_parameter);
-    more->addLayout(parameterRow, row, 0, 1, kPerRow); // below the last row of buttons
+    auto* more = new QVBoxLayout;
+    more->setSpacing(2);
+    more->addWidget(moreLabel);
+    more->addWidget(groups);
+    more->addLayout(parameterRow); // below the last row of buttons
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLatex);

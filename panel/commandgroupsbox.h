@@ -1,0 +1,46 @@
+#pragma once
+
+// Buttons in groups under short headings, as many to a row as the width
+// allows: the headings beside their buttons where three or more fit a row,
+// above them otherwise (a panel beside the form on a 1024-pixel screen).
+// The keyboard goes through the buttons in the groups' order whatever the
+// arrangement.
+
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QToolButton;
+
+class CommandGroupsBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CommandGroupsBox(QWidget* parent = nullptr);
+
+    // A group's heading and a button for each action, after those before.
+    void addGroup(const QString& heading, const QList<QAction*>& actions);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Group
+    {
+        QLabel* heading;
+        QList<QToolButton*> buttons;
+    };
+    // The height the groups take at this width; with place, the widgets go
+    // where they belong.
+    int arrange(int width, bool place) const;
+
+    QList<Group> m_groups;
+};
