@@ -287,6 +287,9 @@ private slots:
         entries.append(entry("subtract", {square(2), square(2)}, square(2)));
         entries.append(entry("power", {square(3)}, square(3), "-99"));
         entries.append(entry("diagonalization", {square(2)}, grid(2, 4)));
+        entries.append(entry("lu", {grid(2, 3)}, grid(2, 7)));
+        entries.append(entry("qr", {grid(3, 2)}, grid(5, 2)));
+        entries.append(entry("singular-values", {grid(2, 3)}, grid(2, 1)));
         // What they could not.
         entries.append(entry("subtract", {square(2), square(1)}, square(2)));
         entries.append(entry("transpose", {QJsonArray{QJsonArray{}, QJsonArray{}}}, square(0)));
@@ -301,6 +304,10 @@ private slots:
         entries.append(entry("warp", {square(2)}, square(2)));
         entries.append(entry("eigenvectors", {square(2)}, grid(2, 3)));
         entries.append(entry("jordan-form", {grid(2, 3)}, grid(2, 4)));
+        entries.append(entry("lu", {grid(2, 3)}, grid(2, 6)));
+        entries.append(entry("qr", {grid(2, 3)}, grid(5, 3)));
+        entries.append(entry("cholesky", {grid(2, 3)}, grid(2, 3)));
+        entries.append(entry("matrix-exponential", {square(3)}, grid(3, 4)));
         entries.append(QJsonValue(17));
         QTemporaryDir dir;
         const QString file = dir.filePath("history.json");
@@ -310,7 +317,7 @@ private slots:
         panel.show();
         auto* list = panel.findChild<QListWidget*>("history");
         QVERIFY(list);
-        const QStringList kept{"矩阵相减", "矩阵的幂", "对角化"};
+        const QStringList kept{"矩阵相减", "矩阵的幂", "对角化", "LU分解", "QR分解", "奇异值"};
         QCOMPARE(list->count(), kept.size());
         PageWatch page(&panel);
         for (int row = 0; row < list->count(); ++row) {
