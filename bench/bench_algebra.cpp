@@ -4,6 +4,7 @@
 #include "../tests/algebra/literal.h"
 #include "exactmatrix.h"
 #include "matrixbuffer.h"
+#include "permutationengine.h"
 #include "stepformat.h"
 
 #include <benchmark/benchmark.h>
@@ -211,21 +212,27 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& s = reporter.times;
     const double chain = s["AddChain"];
-    std::printf("\nRatios, 10 x 10 (goal: determinant <= 1.15 x add chain; adjugate >= 400 x, "
-                "inverse >= 300 x faster than literal)\n");
+    const kelvo::Simd simd = kelvo::PermutationEngine(optionsFromEnvironment()).simd();
+    const char* set = simd == kelvo::Simd::Avx512 ? "AVX-512"
+                      : simd == kelvo::Simd::Avx2 ? "AVX2"
+                      : simd == kelvo::Simd::Sse2 ? "SSE2"
+                                                  : "scalar";
+    std::printf("\nRatios, 10 x 10, the expansion in %s on %d thread(s) (goal: determinant <= "
+                "1.15 x add chain; adjugate >= 400 x, inverse >= 300 x faster than literal)\n",
+                set, optionsFromEnvironment().threads);
     for (const char* arg : {"0", "1"}) {
         const std::string a = std::string("/") + arg;
         const char* what = arg[0] == '0' ? "decimal" : "integer";
-        const double det = s["EngineDeterminant" + a];
-        if (chain > 0 && det > 0)
-            std::printf("  %-8s determinant: %.3f x add chain, %.0f x faster than literal\n", what,
-                        det / chain, s["LiteralDeterminant" + a] / det);
-        if (s["EngineAdjugate" + a] > 0)
-            std::printf("  %-8s adjugate:    %.0f x faster than literal\n", what,
-                        s["LiteralAdjugate" + a] / s["EngineAdjugate" + a]);
-        if (s["EngineInverse" + a] > 0)
-            std::printf("  %-8s inverse:     %.0f x faster than literal\n", what,
-                        s["LiteralInverse" + a] / s["EngineInverse" + a]);
+        for (const char* name : {"Determinant", "Adjugate", "Inverse"}) {
+            const double engine = s[std::string("Engine") + name + a];
+            const double literal = s[std::string("Literal") + name + a];
+            if (chain <= 0 || engine <= 0)
+                continue;
+            std::printf("  %-8s %-12s %.3f x add chain", what, name, engine / chain);
+            if (literal > 0)
+                std::printf(", %.0f x faster than literal", literal / engine);
+            std::printf("\n");
+        }
     }
     std::printf("Exact inverse, 10 x 10 (goal: under 20 ms)\n");
     for (const char* arg : {"0", "1"})
