@@ -525,6 +525,24 @@ private slots:
         QCOMPARE(browser->textCursor().selectedText(), "用作矩阵1");
         QTest::keyClick(browser, Qt::Key_Return);
         QTRY_COMPARE(ViewFixture::texts(c.list1), (Rows{{"-1", "1"}, {"1", "0"}}));
+        // LU分解 of a 3 x 2: P, L and U each taken on its own by its links;
+        // QR分解's R from the rows below Q.
+        ViewFixture::setGrid(c.list1, {{"0", "2"}, {"3", "4"}, {"6", "8"}});
+        page.expect();
+        moreButton(panel, "LU分解")->click();
+        QTRY_VERIFY(page.in() && page.text().contains("PA = LU"));
+        QCOMPARE(page.text().count("用作矩阵1"), 3);
+        emit browser->anchorClicked(QUrl("use:0:3:3:3:1")); // L's 用作矩阵2
+        QTRY_COMPARE(ViewFixture::texts(c.list2),
+                     (Rows{{"1", "0", "0"}, {"0", "1", "0"}, {"2", "0", "1"}}));
+        emit browser->anchorClicked(QUrl("use:0:3:6:2:1")); // U's
+        QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"3", "4"}, {"0", "2"}, {"0", "0"}}));
+        ViewFixture::setGrid(c.list1, {{"3", "0"}, {"4", "5"}});
+        page.expect();
+        moreButton(panel, "QR分解")->click();
+        QTRY_VERIFY(page.in() && page.text().contains("A = QR"));
+        emit browser->anchorClicked(QUrl("use:2:2:0:2:1")); // R's
+        QTRY_COMPARE(ViewFixture::texts(c.list2), (Rows{{"5", "4"}, {"0", "3"}}));
         app.ExitInstance();
     }
 
