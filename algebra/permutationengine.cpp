@@ -118,10 +118,15 @@ std::vector<int> PermutationEngine::planUnits(int count, bool withDeterminant) c
             ends.push_back(std::min(count, begin + size * w));
     };
     if (withDeterminant) {
-        const int first = vectors / 2, rest = vectors - first;
+        // The helper's first unit runs as long as the determinant's one
+        // chain takes, about three fifths of the vectors, in whole passes of
+        // eight (or four); the rest goes in units of four, the last the tail,
+        // so that neither thread is left with a long unit at the end.
+        const int share = (vectors * 5 + 7) / 8;
+        const int first = share >= 8 ? share / 8 * 8 : share >= 4 ? share / 4 * 4 : share;
         addUnit(first);
-        addUnit((rest + 1) / 2);
-        addUnit(rest / 2);
+        for (int left = vectors - first; left > 0; left -= 4)
+            addUnit(left < 4 ? left : 4);
     } else {
         addUnit((vectors + 1) / 2);
         addUnit(vectors / 2);
