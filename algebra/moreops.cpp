@@ -143,6 +143,27 @@ struct Ball
     arb_t x;
 };
 
+// A rational as FLINT's, with its lifetime.
+struct Rational
+{
+    explicit Rational(const mpq_class& value)
+    {
+        fmpq_init(q);
+        fmpq_set_mpq(q, value.get_mpq_t());
+    }
+    Rational(const Rational&) = delete;
+    Rational& operator=(const Rational&) = delete;
+    ~Rational() { fmpq_clear(q); }
+    fmpq_t q;
+};
+
+// The rational q as an enclosure at prec bits.
+void ballOf(arb_t out, const mpq_class& q, long prec)
+{
+    const Rational f(q);
+    arb_set_fmpq(out, f.q, prec);
+}
+
 // Calcium's roots of a polynomial with their lifetime.
 struct Roots
 {
@@ -284,12 +305,8 @@ void partOf(arb_t out, const Roots& roots, long k, bool imaginary, const mpq_cla
             arb_mul(out, out, ten.x, prec + 64);
     }
     if (!imaginary && shift != 0) {
-        fmpq_t q;
-        fmpq_init(q);
-        fmpq_set_mpq(q, shift.get_mpq_t());
-        arb_set_fmpq(start.x, q, prec + 64);
+        ballOf(start.x, shift, prec + 64);
         arb_add(out, out, start.x, prec + 64);
-        fmpq_clear(q);
     }
 }
 
@@ -1179,11 +1196,7 @@ namespace {
 void eigenvalueBall(arb_t out, const Analysis& s, const Eigenvalue& e, long prec)
 {
     if (e.exact) {
-        fmpq_t q;
-        fmpq_init(q);
-        fmpq_set_mpq(q, e.exact->get_mpq_t());
-        arb_set_fmpq(out, q, prec + 64);
-        fmpq_clear(q);
+        ballOf(out, *e.exact, prec + 64);
         return;
     }
     partOf(out, *s.roots[e.factor], long(e.root), false, s.shift, s.e, prec);
@@ -1211,11 +1224,8 @@ bool eigenvalueIsMultiple(const Analysis& s, const Eigenvalue& x, const Eigenval
     const QPoly fx = fromCoefficients(f.coefficients),
                 fy = fromCoefficients(s.spectrum.factors[y.factor].coefficients);
     QPoly scaled, rest;
-    fmpq_t factor;
-    fmpq_init(factor);
-    fmpq_set_mpq(factor, c.get_mpq_t());
-    fmpq_poly_rescale(scaled.p, fx.p, factor); // f(c λ)
-    fmpq_clear(factor);
+    Rational factor(c);
+    fmpq_poly_rescale(scaled.p, fx.p, factor.q); // f(c λ)
     fmpq_poly_rem(rest.p, scaled.p, fy.p);
     if (!fmpq_poly_is_zero(rest.p))
         return false;
@@ -1226,11 +1236,7 @@ bool eigenvalueIsMultiple(const Analysis& s, const Eigenvalue& x, const Eigenval
         if (stop)
             stop->check();
         eigenvalueBall(cy.x, s, y, prec);
-        fmpq_t q;
-        fmpq_init(q);
-        fmpq_set_mpq(q, c.get_mpq_t());
-        arb_set_fmpq(cq.x, q, prec + 64);
-        fmpq_clear(q);
+        ballOf(cq.x, c, prec + 64);
         arb_mul(cy.x, cy.x, cq.x, prec + 64);
         long meets = 0, which = -1;
         for (long k = 0; k < degree; ++k) {
@@ -1382,23 +1388,25 @@ Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
     // The transcendental cells from certified enclosures: none is a double
     // or a midpoint, so a precision decides each.
     std::vector<std::vector<bool>> decided = rational;
-    arb_mat_t x, ex;
-    arb_mat_init(x, n, n);
-    arb_mat_init(ex, n, n);
+    struct BallMatrix
+    {
+        explicit BallMatrix(long n) { arb_mat_init(m, n, n); }
+        BallMatrix(const BallMatrix&) = delete;
+        BallMatrix& operator=(const BallMatrix&) = delete;
+        ~BallMatrix() { arb_mat_clear(m); }
+        arb_mat_t m;
+    } x(n), e(n);
     for (long prec = 64; open > 0; prec *= 2) {
-        if (stop && stop->requested()) {
-            arb_mat_clear(x);
-            arb_mat_clear(ex);
-            throw Stopped{};
-        }
-        arb_mat_set_fmpq_mat(x, am.m, prec);
-        arb_mat_exp(ex, x, prec);
+        if (stop)
+            stop->check();
+        arb_mat_set_fmpq_mat(x.m, am.m, prec);
+        arb_mat_exp(e.m, x.m, prec);
         out.precision = prec;
         for (size_t i = 0; i < size_t(n); ++i)
             for (size_t j = 0; j < size_t(n); ++j) {
                 if (decided[i][j])
                     continue;
-                const Reading r = read(arb_mat_entry(ex, long(i), long(j)));
+                const Reading r = read(arb_mat_entry(e.m, long(i), long(j)));
                 if (r.value) {
                     out.values[i][j] = *r.value;
                     decided[i][j] = true;
@@ -1406,8 +1414,6 @@ Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
                 }
             }
     }
-    arb_mat_clear(x);
-    arb_mat_clear(ex);
     return out;
 }
 

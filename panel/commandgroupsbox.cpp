@@ -41,25 +41,31 @@ void CommandGroupsBox::addGroup(const QString& heading, const QList<QAction*>& a
     arrange(width(), true);
 }
 
-int CommandGroupsBox::arrange(int width, bool place) const
+CommandGroupsBox::Measures CommandGroupsBox::measures() const
 {
-    int headingWidth = 0, headingHeight = 0, buttonWidth = 0, rowHeight = 0;
+    Measures m;
     for (const Group& g : m_groups) {
-        headingWidth = std::max(headingWidth, g.heading->sizeHint().width());
-        headingHeight = std::max(headingHeight, g.heading->sizeHint().height());
+        m.headingWidth = std::max(m.headingWidth, g.heading->sizeHint().width());
+        m.headingHeight = std::max(m.headingHeight, g.heading->sizeHint().height());
         for (const QToolButton* b : g.buttons) {
-            buttonWidth = std::max(buttonWidth, b->sizeHint().width());
-            rowHeight = std::max(rowHeight, b->sizeHint().height());
+            m.buttonWidth = std::max(m.buttonWidth, b->sizeHint().width());
+            m.rowHeight = std::max(m.rowHeight, b->sizeHint().height());
         }
     }
-    const int gap = std::max(2, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
-    const int fitBeside = (width - headingWidth - gap + gap) / (buttonWidth + gap);
+    m.rowHeight = std::max(m.rowHeight, m.headingHeight);
+    m.gap = std::max(2, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    return m;
+}
+
+int CommandGroupsBox::arrange(int width, bool place) const
+{
+    const auto [headingWidth, headingHeight, buttonWidth, rowHeight, gap] = measures();
+    const int fitBeside = (width - headingWidth) / (buttonWidth + gap);
     const bool beside = fitBeside >= kBesideFrom;
     const int perRow =
         std::clamp(beside ? fitBeside : (width + gap) / (buttonWidth + gap), 1, kMostToARow);
     const int left = beside ? headingWidth + gap : 0;
     const int cell = std::max(buttonWidth, (width - left - (perRow - 1) * gap) / perRow);
-    rowHeight = std::max(rowHeight, headingHeight);
     constexpr int kRowGap = 2;
     int y = 0;
     for (const Group& g : m_groups) {
@@ -86,12 +92,8 @@ int CommandGroupsBox::heightForWidth(int width) const
 // Two to a row under their headings at least.
 QSize CommandGroupsBox::minimumSizeHint() const
 {
-    int buttonWidth = 0;
-    for (const Group& g : m_groups)
-        for (const QToolButton* b : g.buttons)
-            buttonWidth = std::max(buttonWidth, b->sizeHint().width());
-    const int gap = std::max(2, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
-    const int width = 2 * buttonWidth + gap;
+    const Measures m = measures();
+    const int width = 2 * m.buttonWidth + m.gap;
     return {width, arrange(width, false)};
 }
 

@@ -38,6 +38,12 @@ private:
         QLabel* heading;
         QList<QToolButton*> buttons;
     };
+    // The widest heading and button, the tallest of each, the gap between.
+    struct Measures
+    {
+        int headingWidth = 0, headingHeight = 0, buttonWidth = 0, rowHeight = 0, gap = 0;
+    };
+    Measures measures() const;
     // The height the groups take at this width; with place, the widgets go
     // where they belong.
     int arrange(int width, bool place) const;

@@ -201,7 +201,6 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
                 }
                 emit moreCommand(command, m_parameter->text());
             });
-            m_moreActions << action;
             actions << action;
         }
         groups->addGroup(heading, actions);

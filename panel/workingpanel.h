@@ -48,10 +48,9 @@ public:
     void showRow(int row);
     void copyLatex();
     void copySteps();
-    // The 更多运算 commands, in their order: the row's buttons and the
-    // grids' submenu trigger them.
-    const QList<QAction*>& moreActions() const { return m_moreActions; }
-    // The same in their groups, each with its heading: 运算, 方程组, 特征, 分解.
+    // The 更多运算 commands in their groups, each with its heading (运算,
+    // 方程组, 特征, 分解): the panel's buttons and the grids' submenus
+    // trigger them.
     struct MoreGroupActions
     {
         QString heading;
@@ -96,7 +95,6 @@ private:
     QListWidget* m_historyList;
     QLabel* m_historyProblem; // why 历史 does not reach its file
     QLineEdit* m_parameter;
-    QList<QAction*> m_moreActions;
     QList<MoreGroupActions> m_moreGroups;
     QPushButton* m_use1;
     QPushButton* m_use2;
