@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -287,6 +288,177 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
         }
         done += passCount;
     }
+}
+
+// All minors of whole rows at once. A minor leaving out row i and column j is
+// a sum over the paths that map the other rows, in order, to the columns
+// other than j. Walking the rows other than i over all n columns visits the
+// paths of the n minors of row i together, each minor's in its own
+// lexicographic order, and a path's prefixes are shared between the minors
+// whose left-out column it has not used yet: a term costs about e - 1
+// multiplications instead of e.
+//
+// Lane `lane` of vector k holds row i = rows[k * W + lane] left out; the sum
+// of a path goes to the column it leaves out. A column's rank among the
+// columns left is one more than among the minor's own wherever the left-out
+// column j is below it, which is n - 1 - j times on every path: the sums are
+// taken with the parity of the walk over all columns, and a sum whose minor
+// has the other parity is negated at the end as 0.0 - s (rounding is
+// symmetric, and a sum from +0.0 is never -0.0).
+template <typename V, int K> struct RowExpansion
+{
+    int n = 0;               // columns; the matrices have n - 1 rows
+    const V* data = nullptr; // data[(r * n + c) * K + k]
+    const V* neg = nullptr;  // neg[c * K + k]: the last row negated
+    bool skipZeros = false;
+    V sum[32][K] = {}; // by the column the path leaves out
+
+    const V* at(int r, int c) const { return data + (r * n + c) * K; }
+
+    // Level M of the L rows' prefixes over L + 1 columns.
+    template <int L, int M>
+    static inline void levels(V (&buf)[2][Perms<L + 1>::F / 2],
+                              const V (&v)[L > 1 ? L - 1 : 1][L + 1])
+    {
+        if constexpr (M < L) {
+            constexpr int Lp = L + 1;
+            constexpr int size = Perms<Lp>::F / fact(Lp - M);
+            constexpr int step = fact(Lp - M);
+#pragma GCC unroll 128
+            for (int e = 0; e < size; ++e) {
+                const int parent = e / (Lp - M + 1);
+                const int idx = kPerms<Lp>.elem[e * step][M - 1];
+                buf[M & 1][e] = buf[(M - 1) & 1][parent] * v[M - 1][idx];
+            }
+            levels<L, M + 1>(buf, v);
+        }
+    }
+
+    // The last L rows over the L + 1 columns of mask: every path of theirs
+    // leaves out one of these columns, so their L + 1 sums stay in registers
+    // as independent chains.
+    template <int L> void block(int d, const V* P, uint32_t mask, int parity)
+    {
+        constexpr int Lp = L + 1;
+        constexpr int F = Perms<Lp>::F;
+        constexpr int top = (L - 1) & 1;
+        int col[Lp];
+        for (int i = 0; i < Lp; ++i) {
+            col[i] = __builtin_ctz(mask);
+            mask &= mask - 1;
+        }
+        for (int k = 0; k < K; ++k) {
+            V v[L > 1 ? L - 1 : 1][Lp];
+            for (int r = 0; r < L - 1; ++r)
+                for (int i = 0; i < Lp; ++i)
+                    v[r][i] = at(d + r, col[i])[k];
+            V last[2][Lp];
+            for (int i = 0; i < Lp; ++i) {
+                last[parity][i] = at(n - 2, col[i])[k];
+                last[parity ^ 1][i] = neg[col[i] * K + k];
+            }
+            V buf[2][F / 2];
+            buf[0][0] = P[k];
+            levels<L, 1>(buf, v);
+            V s[Lp];
+            for (int i = 0; i < Lp; ++i)
+                s[i] = sum[col[i]][k];
+#pragma GCC unroll 256
+            for (int e = 0; e < F; ++e)
+                s[kPerms<Lp>.elem[e][L]] +=
+                    buf[top][e / 2] * last[kPerms<Lp>.odd[e]][kPerms<Lp>.elem[e][L - 1]];
+            for (int i = 0; i < Lp; ++i)
+                sum[col[i]][k] = s[i];
+        }
+    }
+
+    template <int L> void descend(int d, const V* P, uint32_t mask, int parity)
+    {
+        if (n - 1 - d == L) {
+            block<L>(d, P, mask, parity);
+            return;
+        }
+        int j = 0;
+        for (uint32_t m = mask; m != 0; m &= m - 1, ++j) {
+            const int c = __builtin_ctz(m);
+            const V* a = at(d, c);
+            V Q[K];
+            bool zero = true;
+            for (int k = 0; k < K; ++k) {
+                Q[k] = P[k] * a[k];
+                zero = zero && allZero(Q[k]);
+            }
+            if (skipZeros && zero)
+                continue;
+            descend<L>(d + 1, Q, mask & ~(uint32_t(1) << c), parity ^ (j & 1));
+        }
+    }
+
+    template <int L> void run()
+    {
+        V one[K];
+        for (int k = 0; k < K; ++k)
+            one[k] = V{} + 1.0;
+        descend<L>(0, one, (uint32_t(1) << n) - 1, 0); // n <= 31
+    }
+};
+
+// One pass of the whole-row walk: rows first .. first + count - 1, at most
+// K * W of them; out[t * n + j] = the minor without row first + t and column j.
+template <typename V, int K, int LMax>
+void rowMinorsPass(const double* const* src, int n, int first, int count, bool skipZeros,
+                   double* out)
+{
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
+    const int m = n - 1;
+    std::vector<V> data(static_cast<std::size_t>(m * n * K), V{});
+    std::vector<V> neg(static_cast<std::size_t>(n * K), V{});
+    for (int k = 0; k < K; ++k)
+        for (int lane = 0; lane < W; ++lane) {
+            const int t = k * W + lane;
+            if (t >= count)
+                continue;
+            const int i = first + t;
+            for (int r = 0; r < m; ++r)
+                for (int c = 0; c < n; ++c) {
+                    const double x = src[r < i ? r : r + 1][c];
+                    if constexpr (W == 1)
+                        data[(r * n + c) * K + k] = x;
+                    else
+                        data[(r * n + c) * K + k][lane] = x;
+                }
+        }
+    for (int c = 0; c < n; ++c)
+        for (int k = 0; k < K; ++k)
+            neg[c * K + k] = -data[((m - 1) * n + c) * K + k];
+    auto e = std::make_unique<RowExpansion<V, K>>();
+    e->n = n;
+    e->data = data.data();
+    e->neg = neg.data();
+    e->skipZeros = skipZeros;
+    const int L = m < LMax ? m : LMax;
+    withConstant<LMax>(L, [&]<int l>() { e->template run<l>(); });
+    for (int t = 0; t < count; ++t)
+        for (int j = 0; j < n; ++j) {
+            double s;
+            if constexpr (W == 1)
+                s = e->sum[j][t];
+            else
+                s = e->sum[j][t / W][t % W];
+            out[t * n + j] = ((n - 1 - j) & 1) ? 0.0 - s : s;
+        }
+}
+
+// All minors of rows first .. first + count - 1 (2 <= n <= 31), one vector
+// of rows at a time (two vectors in one walk gain nothing: the blocks hold
+// the work): out[t * n + j] leaves out row first + t and column j.
+template <typename V, int LMax>
+void rowMinorsOf(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+{
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
+    for (int done = 0; done < count; done += W)
+        rowMinorsPass<V, 1, LMax>(src, n, first + done, std::min(count - done, W), skipZeros,
+                                  out + done * n);
 }
 
 } // namespace

@@ -11,9 +11,14 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<double, 4>(src, n, ids, count, skipZeros, out);
 }
 
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+{
+    rowMinorsOf<double, 4>(src, n, first, count, skipZeros, out);
+}
+
 } // namespace
 
-const KernelSet kernels{1, &minors};
+const KernelSet kernels{1, &minors, &rowMinors, {6.5, 13.1}};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

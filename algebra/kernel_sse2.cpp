@@ -13,8 +13,14 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
 }
 
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+{
+    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out);
+}
+
 } // namespace
 
-const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)), &minors};
+const KernelSet kernels{
+    static_cast<int>(sizeof(Vec) / sizeof(double)), &minors, &rowMinors, {9.0, 13.1}};
 
 } // namespace kelvo::sse2

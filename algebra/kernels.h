@@ -11,10 +11,25 @@ namespace kelvo {
 using MinorsKernel = void (*)(const double* const* src, int n, const int* ids, int count,
                               bool skipZeros, double* out);
 
+// out[t * n + j] = the minor of src (n x n) without row first + t and column
+// j, for t < count: the minors of whole rows, each row's walked together.
+using RowMinorsKernel = void (*)(const double* const* src, int n, int first, int count,
+                                 bool skipZeros, double* out);
+
+// What the engine's plan weighs, measured per set: times in units of one
+// vector of minors in a full pass of `minors`, for n = 10 and scaled by n / 10.
+struct KernelCosts
+{
+    double rowVector;   // one vector of rows through rowMinors (n vectors of minors)
+    double determinant; // the determinant's one chain
+};
+
 struct KernelSet
 {
     int lanes; // doubles in one vector of the set
     MinorsKernel minors;
+    RowMinorsKernel rowMinors;
+    KernelCosts costs;
 };
 
 namespace scalar {

@@ -83,7 +83,7 @@ void PermutationEngine::allMinors(const double* const* m, int n, double** out)
     assert(n >= 2 && n - 1 <= kMaxSize);
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
-    runUnits(m, n, planUnits(count, false), m_options.skipZeros && allFinite(m, n), result.data(),
+    runUnits(m, n, planUnits(n, false), m_options.skipZeros && allFinite(m, n), result.data(),
              nullptr);
     for (int id = 0; id < count; ++id)
         out[id / n][id % n] = result[id];
@@ -95,62 +95,89 @@ double PermutationEngine::determinantWithMinors(const double* const* m, int n, d
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
     double det = 0.0;
-    if (runUnits(m, n, planUnits(count, true), m_options.skipZeros && allFinite(m, n),
-                 result.data(), &det))
+    if (runUnits(m, n, planUnits(n, true), m_options.skipZeros && allFinite(m, n), result.data(),
+                 &det))
         for (int id = 0; id < count; ++id)
             out[id / n][id % n] = result[id];
     return det;
 }
 
-// Units are whole vectors of minors; whichever thread is free takes the next.
-// Alone, the minors split in two halves. Beside the determinant, the helper
-// takes half of them while the calling thread computes the determinant, and
-// the rest splits in two for whichever threads are free then. Fewer, larger
-// units share the walk over the permutations between more sums.
-std::vector<int> PermutationEngine::planUnits(int count, bool withDeterminant) const
+bool PermutationEngine::helped(int n) const
 {
-    const int w = m_kernels->lanes;
-    const int vectors = (count + w - 1) / w;
-    std::vector<int> ends;
-    const auto addUnit = [&](int size) {
-        const int begin = ends.empty() ? 0 : ends.back();
-        if (size > 0 && begin < count)
-            ends.push_back(std::min(count, begin + size * w));
-    };
-    if (withDeterminant) {
-        // The helper's first unit runs as long as the determinant's one
-        // chain takes, about three fifths of the vectors, in whole passes of
-        // eight (or four); the rest goes in units of four, the last the tail,
-        // so that neither thread is left with a long unit at the end.
-        const int share = (vectors * 5 + 7) / 8;
-        const int first = share >= 8 ? share / 8 * 8 : share >= 4 ? share / 4 * 4 : share;
-        addUnit(first);
-        for (int left = vectors - first; left > 0; left -= 4)
-            addUnit(left < 4 ? left : 4);
-    } else {
-        addUnit((vectors + 1) / 2);
-        addUnit(vectors / 2);
-    }
-    return ends;
+    return m_options.threads >= 2 && n >= kHelpedFromSize;
 }
 
-bool PermutationEngine::runUnits(const double* const* m, int n, const std::vector<int>& ends,
+// Whichever thread is free takes the next unit. Whole rows cost less per
+// minor than minors side by side (their walks share more), but come in
+// larger units and only in vectors of whole rows. The plan weighs, with the
+// set's measured costs, how many vectors of rows to take and how to cut the
+// minors left, so that the threads end together: the calling thread starts
+// on its units once the determinant, if asked for, is done.
+std::vector<PermutationEngine::Unit> PermutationEngine::planUnits(int n, bool withDeterminant) const
+{
+    const int w = m_kernels->lanes;
+    const int count = n * n;
+    const double scale = n / 10.0;
+    const KernelCosts& costs = m_kernels->costs;
+    // A unit of k vectors of minors runs as passes of 8, 4, 2 and 1 vectors;
+    // a narrow pass waits on its sums' latency.
+    const auto minorsCost = [](int k) {
+        double t = 0.0;
+        for (const auto& [size, cost] : {std::pair{8, 8.0}, {4, 4.7}, {2, 2.9}, {1, 1.6}})
+            for (; k >= size; k -= size)
+                t += cost;
+        return t;
+    };
+    const int threads = helped(n) ? 2 : 1;
+    const int maxRowVectors = n <= kMaxSize ? n / w : 0; // a row's columns fit the mask
+    std::vector<Unit> best;
+    double bestSpan = 0.0;
+    for (int rowVectors = 0; rowVectors <= maxRowVectors; ++rowVectors)
+        for (int cut : {1, 2, 3, 4, 8}) {
+            std::vector<Unit> units;
+            double free[2] = {withDeterminant ? costs.determinant * scale : 0.0, 0.0};
+            const auto add = [&](Unit unit, double cost) {
+                units.push_back(unit);
+                double& thread = threads == 2 && free[1] < free[0] ? free[1] : free[0];
+                thread += cost;
+            };
+            for (int v = 0; v < rowVectors; ++v)
+                add({v * w * n, (v + 1) * w * n, true}, costs.rowVector * scale);
+            for (int begin = rowVectors * w * n; begin < count; begin += cut * w) {
+                const int end = std::min(count, begin + cut * w);
+                add({begin, end, false}, minorsCost((end - begin + w - 1) / w));
+            }
+            const double span = std::max(free[0], free[1]);
+            if (best.empty() || span < bestSpan - 1e-9) {
+                best = std::move(units);
+                bestSpan = span;
+            }
+        }
+    return best;
+}
+
+bool PermutationEngine::runUnits(const double* const* m, int n, const std::vector<Unit>& units,
                                  bool skip, double* result, double* determinant)
 {
-    std::vector<int> ids(static_cast<std::size_t>(ends.back()));
+    std::vector<int> ids(static_cast<std::size_t>(n * n));
     std::iota(ids.begin(), ids.end(), 0);
-    const int units = static_cast<int>(ends.size());
+    const int count = static_cast<int>(units.size());
     std::atomic<int> next{0};
     std::atomic<bool> cancelled{false};
     const auto work = [&] {
-        for (int u; !cancelled && (u = next++) < units;) {
-            const int first = u == 0 ? 0 : ends[u - 1];
-            m_kernels->minors(m, n, ids.data() + first, ends[u] - first, skip, result + first);
+        for (int u; !cancelled && (u = next++) < count;) {
+            const Unit& unit = units[u];
+            if (unit.rows)
+                m_kernels->rowMinors(m, n, unit.begin / n, (unit.end - unit.begin) / n, skip,
+                                     result + unit.begin);
+            else
+                m_kernels->minors(m, n, ids.data() + unit.begin, unit.end - unit.begin, skip,
+                                  result + unit.begin);
         }
     };
-    const bool helped = m_options.threads >= 2 && n >= kHelpedFromSize && units >= 2;
+    const bool withHelper = helped(n) && count >= 2;
     std::unique_lock turn(m_running, std::defer_lock);
-    if (helped) {
+    if (withHelper) {
         turn.lock();
         if (!m_helper)
             m_helper = std::make_unique<HelperThread>();
@@ -164,11 +191,11 @@ bool PermutationEngine::runUnits(const double* const* m, int n, const std::vecto
         work();
     } catch (...) {
         cancelled = true;
-        if (helped)
+        if (withHelper)
             m_helper->wait();
         throw;
     }
-    if (helped)
+    if (withHelper)
         m_helper->wait();
     return !cancelled;
 }

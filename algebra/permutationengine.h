@@ -46,12 +46,19 @@ public:
     static Simd widestSupported();
 
 private:
-    // Work goes out in units of consecutive minors; ends[u] is where unit u ends.
-    std::vector<int> planUnits(int count, bool withDeterminant) const;
+    // Work goes out in units of consecutive minors (id = row * n + column):
+    // whole rows walked together, or any minors side by side in the lanes.
+    struct Unit
+    {
+        int begin, end; // ids
+        bool rows;      // begin and end on rows' bounds, through rowMinors
+    };
+    bool helped(int n) const;
+    std::vector<Unit> planUnits(int n, bool withDeterminant) const;
     // Runs the units on this thread and, for large n, the helper; with
     // determinant set, this thread computes the determinant first and a zero
     // cancels what is left. False when cancelled.
-    bool runUnits(const double* const* m, int n, const std::vector<int>& ends, bool skip,
+    bool runUnits(const double* const* m, int n, const std::vector<Unit>& units, bool skip,
                   double* result, double* determinant);
 
     EngineOptions m_options;

@@ -1,3 +1,4 @@
+#include "kernels.h"
 #include "oracle.h"
 
 #include <atomic>
@@ -103,6 +104,50 @@ TEST(Engine, OneMatrixSharedBetweenThreads)
         other.join();
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The walk over whole rows against the literal minors in every set the
+// processor has, with rows in whole vectors, a vector's lanes partly empty
+// and a run that starts past row 0; every kind of matrix, zero skipping on
+// and off (the engine's plan picks this walk only for some sizes and sets).
+TEST(Engine, WholeRowsGiveTheLiteralMinors)
+{
+    std::vector<const kelvo::KernelSet*> sets = {&kelvo::scalar::kernels, &kelvo::sse2::kernels};
+#if defined(__x86_64__)
+    const kelvo::Simd widest = kelvo::PermutationEngine::widestSupported();
+    if (widest >= kelvo::Simd::Avx2)
+        sets.push_back(&kelvo::avx2::kernels);
+    if (widest >= kelvo::Simd::Avx512)
+        sets.push_back(&kelvo::avx512::kernels);
+#endif
+    std::mt19937_64 rng(0x726f7773u);
+    int compared = 0;
+    for (int n = 2; n <= 8; ++n)
+        for (int kind = 0; kind <= static_cast<int>(oracle::Kind::NonFinite); ++kind) {
+            const literal::Matrix m = oracle::make(static_cast<oracle::Kind>(kind), n, rng);
+            std::vector<const double*> rows;
+            for (const auto& row : m)
+                rows.push_back(row.data());
+            const bool finite = static_cast<oracle::Kind>(kind) != oracle::Kind::NonFinite;
+            for (const kelvo::KernelSet* set : sets)
+                for (bool skip : {false, finite}) {
+                    for (const auto& [first, count] : {std::pair{0, n}, {1, 1}, {n - 1, 1}}) {
+                        std::vector<double> out(static_cast<size_t>(count * n), 777.0);
+                        set->rowMinors(rows.data(), n, first, count, skip, out.data());
+                        for (int t = 0; t < count; ++t)
+                            for (int j = 0; j < n; ++j) {
+                                const double want = literal::minorDeterminant(m, first + t, j);
+                                EXPECT_TRUE(oracle::agrees(out[t * n + j], want, finite))
+                                    << "n=" << n << " " << oracle::kindName(oracle::Kind(kind))
+                                    << " lanes=" << set->lanes << " skip=" << skip << " ("
+                                    << first + t << "," << j << "): " << out[t * n + j] << " vs "
+                                    << want;
+                                ++compared;
+                            }
+                    }
+                }
+        }
+    EXPECT_GT(compared, 0);
 }
 
 TEST(Engine, WidestSimdIsUsedByDefault)
