@@ -74,80 +74,140 @@ template <typename V> inline bool allZero(const V& x)
     return true;
 }
 
-// One expansion of K * (lanes of V) matrices of size n that share the order
-// of their permutations. data[(r * n + c) * K + k] holds element (r, c) of
-// the matrices in vector k; neg holds the last row negated.
-template <typename V, int K> struct Expansion
+// One expansion of K * (lanes of V) matrices that share the order of their
+// permutations. data[(r * n + c) * K + k] holds element (r, c) of the
+// matrices in vector k; neg holds the last row negated.
+//
+// Square (WholeRows false): n x n matrices, one sum each.
+//
+// WholeRows: the minors of whole rows at once. A minor leaving out row i and
+// column j is a sum over the paths that map the other rows, in order, to the
+// columns other than j. Walking the n - 1 rows other than i over all n
+// columns visits the paths of the n minors of row i together, each minor's in
+// its own lexicographic order, and a path's prefixes are shared between the
+// minors whose left-out column it has not used yet: a term costs about e - 1
+// multiplications instead of e. The sum of a path goes to the column it
+// leaves out. A column's rank among the columns left is one more than among
+// the minor's own wherever the left-out column j is below it, which is
+// n - 1 - j times on every path: the sums are taken with the parity of the
+// walk over all columns, and a sum whose minor has the other parity is
+// negated at the end as 0.0 - s (rounding is symmetric, and a sum from +0.0
+// is never -0.0).
+template <typename V, int K, bool WholeRows = false> struct Expansion
 {
-    int n = 0;
+    int n = 0; // columns
     const V* data = nullptr;
     const V* neg = nullptr;
     bool skipZeros = false;
-    V sum[K] = {};
+    V sum[WholeRows ? 32 : 1][K] = {}; // whole rows: by the column the path leaves out
 
+    int rows() const { return n - (WholeRows ? 1 : 0); }
     const V* at(int r, int c) const { return data + (r * n + c) * K; }
 
-    template <int L, int M> static inline void levels(V (&buf)[2][Perms<L>::F], const V (&v)[L][L])
+    // Levels M .. Top - 1 of the prefixes of a block's rows over its P
+    // columns, level M from level M - 1.
+    template <int P, int Top, int M, int B, int R>
+    static inline void levels(V (&buf)[2][B], const V (&v)[R][P])
     {
-        if constexpr (M < L) {
-            constexpr int size = Perms<L>::F / fact(L - M);
-            constexpr int step = fact(L - M);
+        if constexpr (M < Top) {
+            constexpr int size = Perms<P>::F / fact(P - M);
+            constexpr int step = fact(P - M);
 #pragma GCC unroll 128
             for (int e = 0; e < size; ++e) {
-                const int parent = e / (L - M + 1);
-                const int idx = kPerms<L>.elem[e * step][M - 1];
+                const int parent = e / (P - M + 1);
+                const int idx = kPerms<P>.elem[e * step][M - 1];
                 buf[M & 1][e] = buf[(M - 1) & 1][parent] * v[M - 1][idx];
             }
-            levels<L, M + 1>(buf, v);
+            levels<P, Top, M + 1>(buf, v);
         }
     }
 
-    // The last L rows, below a prefix product P, with the L columns of mask.
-    // The K vectors go one after the other: each keeps its working set in
-    // registers, and their sums are independent chains that overlap.
+    // The last L rows, below a prefix product P, over the columns of mask (L
+    // of them, or L + 1 for whole rows). The K vectors go one after the
+    // other: each keeps its working set in registers, and their sums are
+    // independent chains that overlap.
     //
     // Why unrolled: the last rows are where nearly all the work is (every
     // term passes through them, and the walk above them is shared). Fully
-    // unrolled over a table of their L! permutations, the prefix products of
+    // unrolled over a table of their permutations, the prefix products of
     // the block are formed once each, in registers, with no branching per
-    // term, and the sum is the only dependent chain. Five rows (120 terms)
-    // for the single determinant sum; four (24 terms) for the minors, whose
-    // K vectors would not keep five rows' products in registers.
+    // term, and the sums are the only dependent chains. Five rows (120 terms)
+    // for the single determinant sum; four for the minors, whose K vectors
+    // would not keep five rows' products in registers, and for whole rows
+    // (120 paths over five columns, a table too long to unroll at five).
     template <int L> void block(int d, const V* P, uint32_t mask, int parity)
     {
-        constexpr int F = Perms<L>::F;
-        constexpr int top = (L - 1) & 1;
-        int col[L];
-        for (int i = 0; i < L; ++i) {
+        constexpr int C = WholeRows ? L + 1 : L;
+        constexpr int F = Perms<C>::F;
+        int col[C];
+        for (int i = 0; i < C; ++i) {
             col[i] = __builtin_ctz(mask);
             mask &= mask - 1;
         }
         for (int k = 0; k < K; ++k) {
-            V v[L][L];
+            V v[L > 1 ? L - 1 : 1][C];
             for (int r = 0; r < L - 1; ++r)
-                for (int i = 0; i < L; ++i)
+                for (int i = 0; i < C; ++i)
                     v[r][i] = at(d + r, col[i])[k];
             // last[s]: the last row as the term of parity s needs it.
-            V last[2][L];
-            for (int i = 0; i < L; ++i) {
-                last[parity][i] = at(n - 1, col[i])[k];
+            V last[2][C];
+            for (int i = 0; i < C; ++i) {
+                last[parity][i] = at(rows() - 1, col[i])[k];
                 last[parity ^ 1][i] = neg[col[i] * K + k];
             }
-            V buf[2][F];
-            buf[0][0] = P[k];
-            levels<L, 1>(buf, v);
-            V s = sum[k];
+            if constexpr (WholeRows)
+                wholeRowsBlock<L>(P[k], v, last, col, k);
+            else {
+                V buf[2][F];
+                buf[0][0] = P[k];
+                levels<L, L, 1>(buf, v);
+                V s = sum[0][k];
 #pragma GCC unroll 128
-            for (int e = 0; e < F; ++e)
-                s += buf[top][e] * last[kPerms<L>.odd[e]][kPerms<L>.elem[e][L - 1]];
-            sum[k] = s;
+                for (int e = 0; e < F; ++e)
+                    s += buf[(L - 1) & 1][e] * last[kPerms<L>.odd[e]][kPerms<L>.elem[e][L - 1]];
+                sum[0][k] = s;
+            }
         }
+    }
+
+    // Every path of the block leaves out one of its L + 1 columns, so their
+    // sums stay in registers as independent chains. The prefixes of all but
+    // the last row leave two columns a < b: the path through a (its sum b's)
+    // comes just before the one through b, with the other parity. Each such
+    // prefix is formed and used at once, in the walk's order, so that none
+    // waits in memory.
+    template <int L>
+    inline void wholeRowsBlock(V p0, const V (&v)[L > 1 ? L - 1 : 1][L + 1],
+                               const V (&last)[2][L + 1], const int (&col)[L + 1], int k)
+    {
+        constexpr int C = L + 1;
+        constexpr auto& perm = kPerms<C>;
+        V buf[2][Perms<C>::F / 6 > 0 ? Perms<C>::F / 6 : 1];
+        buf[0][0] = p0;
+        levels<C, L - 1, 1>(buf, v);
+        V s[C];
+        for (int i = 0; i < C; ++i)
+            s[i] = sum[col[i]][k];
+#pragma GCC unroll 64
+        for (int q = 0; q < Perms<C>::F / 2; ++q) {
+            V p;
+            if constexpr (L == 1)
+                p = buf[0][0];
+            else
+                p = buf[L & 1][q / 3] * v[L - 2][perm.elem[2 * q][L - 2]];
+            const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
+            const int odd = perm.odd[2 * q];
+            s[b] += p * last[odd][a];
+            s[a] += p * last[odd ^ 1][b];
+        }
+        for (int i = 0; i < C; ++i)
+            sum[col[i]][k] = s[i];
     }
 
     // Choosing the j-th smallest remaining column adds j inversions.
     template <int L> void descend(int d, const V* P, uint32_t mask, int parity)
     {
-        if (n - d == L) {
+        if (rows() - d == L) {
             block<L>(d, P, mask, parity);
             return;
         }
@@ -245,9 +305,9 @@ void minorsPass(const double* const* src, int n, const int* ids, int count, bool
         e.template run<LMax>(); // n - 1 >= LMax: see minorsOf
     for (int t = 0; t < count; ++t) {
         if constexpr (W == 1)
-            out[t] = e.sum[t];
+            out[t] = e.sum[0][t];
         else
-            out[t] = e.sum[t / W][t % W];
+            out[t] = e.sum[0][t / W][t % W];
     }
 }
 
@@ -290,119 +350,6 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
     }
 }
 
-// All minors of whole rows at once. A minor leaving out row i and column j is
-// a sum over the paths that map the other rows, in order, to the columns
-// other than j. Walking the rows other than i over all n columns visits the
-// paths of the n minors of row i together, each minor's in its own
-// lexicographic order, and a path's prefixes are shared between the minors
-// whose left-out column it has not used yet: a term costs about e - 1
-// multiplications instead of e.
-//
-// Lane `lane` of vector k holds row i = rows[k * W + lane] left out; the sum
-// of a path goes to the column it leaves out. A column's rank among the
-// columns left is one more than among the minor's own wherever the left-out
-// column j is below it, which is n - 1 - j times on every path: the sums are
-// taken with the parity of the walk over all columns, and a sum whose minor
-// has the other parity is negated at the end as 0.0 - s (rounding is
-// symmetric, and a sum from +0.0 is never -0.0).
-template <typename V, int K> struct RowExpansion
-{
-    int n = 0;               // columns; the matrices have n - 1 rows
-    const V* data = nullptr; // data[(r * n + c) * K + k]
-    const V* neg = nullptr;  // neg[c * K + k]: the last row negated
-    bool skipZeros = false;
-    V sum[32][K] = {}; // by the column the path leaves out
-
-    const V* at(int r, int c) const { return data + (r * n + c) * K; }
-
-    // Level M of the L rows' prefixes over L + 1 columns.
-    template <int L, int M>
-    static inline void levels(V (&buf)[2][Perms<L + 1>::F / 2],
-                              const V (&v)[L > 1 ? L - 1 : 1][L + 1])
-    {
-        if constexpr (M < L) {
-            constexpr int Lp = L + 1;
-            constexpr int size = Perms<Lp>::F / fact(Lp - M);
-            constexpr int step = fact(Lp - M);
-#pragma GCC unroll 128
-            for (int e = 0; e < size; ++e) {
-                const int parent = e / (Lp - M + 1);
-                const int idx = kPerms<Lp>.elem[e * step][M - 1];
-                buf[M & 1][e] = buf[(M - 1) & 1][parent] * v[M - 1][idx];
-            }
-            levels<L, M + 1>(buf, v);
-        }
-    }
-
-    // The last L rows over the L + 1 columns of mask: every path of theirs
-    // leaves out one of these columns, so their L + 1 sums stay in registers
-    // as independent chains.
-    template <int L> void block(int d, const V* P, uint32_t mask, int parity)
-    {
-        constexpr int Lp = L + 1;
-        constexpr int F = Perms<Lp>::F;
-        constexpr int top = (L - 1) & 1;
-        int col[Lp];
-        for (int i = 0; i < Lp; ++i) {
-            col[i] = __builtin_ctz(mask);
-            mask &= mask - 1;
-        }
-        for (int k = 0; k < K; ++k) {
-            V v[L > 1 ? L - 1 : 1][Lp];
-            for (int r = 0; r < L - 1; ++r)
-                for (int i = 0; i < Lp; ++i)
-                    v[r][i] = at(d + r, col[i])[k];
-            V last[2][Lp];
-            for (int i = 0; i < Lp; ++i) {
-                last[parity][i] = at(n - 2, col[i])[k];
-                last[parity ^ 1][i] = neg[col[i] * K + k];
-            }
-            V buf[2][F / 2];
-            buf[0][0] = P[k];
-            levels<L, 1>(buf, v);
-            V s[Lp];
-            for (int i = 0; i < Lp; ++i)
-                s[i] = sum[col[i]][k];
-#pragma GCC unroll 256
-            for (int e = 0; e < F; ++e)
-                s[kPerms<Lp>.elem[e][L]] +=
-                    buf[top][e / 2] * last[kPerms<Lp>.odd[e]][kPerms<Lp>.elem[e][L - 1]];
-            for (int i = 0; i < Lp; ++i)
-                sum[col[i]][k] = s[i];
-        }
-    }
-
-    template <int L> void descend(int d, const V* P, uint32_t mask, int parity)
-    {
-        if (n - 1 - d == L) {
-            block<L>(d, P, mask, parity);
-            return;
-        }
-        int j = 0;
-        for (uint32_t m = mask; m != 0; m &= m - 1, ++j) {
-            const int c = __builtin_ctz(m);
-            const V* a = at(d, c);
-            V Q[K];
-            bool zero = true;
-            for (int k = 0; k < K; ++k) {
-                Q[k] = P[k] * a[k];
-                zero = zero && allZero(Q[k]);
-            }
-            if (skipZeros && zero)
-                continue;
-            descend<L>(d + 1, Q, mask & ~(uint32_t(1) << c), parity ^ (j & 1));
-        }
-    }
-
-    template <int L> void run()
-    {
-        V one[K];
-        for (int k = 0; k < K; ++k)
-            one[k] = V{} + 1.0;
-        descend<L>(0, one, (uint32_t(1) << n) - 1, 0); // n <= 31
-    }
-};
-
 // One pass of the whole-row walk: rows first .. first + count - 1, at most
 // K * W of them; out[t * n + j] = the minor without row first + t and column j.
 template <typename V, int K, int LMax>
@@ -431,7 +378,7 @@ void rowMinorsPass(const double* const* src, int n, int first, int count, bool s
     for (int c = 0; c < n; ++c)
         for (int k = 0; k < K; ++k)
             neg[c * K + k] = -data[((m - 1) * n + c) * K + k];
-    auto e = std::make_unique<RowExpansion<V, K>>();
+    auto e = std::make_unique<Expansion<V, K, true>>();
     e->n = n;
     e->data = data.data();
     e->neg = neg.data();

@@ -20,7 +20,9 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{
-    static_cast<int>(sizeof(Vec) / sizeof(double)), &minors, &rowMinors, {8.6, 13.6}};
+const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
+                        &minors,
+                        &rowMinors,
+                        {8.07, 14.4, {1.58, 2.62, 4.57, 8.0}}};
 
 } // namespace kelvo::avx2

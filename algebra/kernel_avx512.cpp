@@ -20,7 +20,9 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{
-    static_cast<int>(sizeof(Vec) / sizeof(double)), &minors, &rowMinors, {6.1, 9.3}};
+const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
+                        &minors,
+                        &rowMinors,
+                        {5.31, 8.75, {1.18, 2.1, 3.6, 8.0}}};
 
 } // namespace kelvo::avx512

@@ -20,7 +20,9 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{
-    static_cast<int>(sizeof(Vec) / sizeof(double)), &minors, &rowMinors, {9.0, 13.1}};
+const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
+                        &minors,
+                        &rowMinors,
+                        {8.36, 14.5, {1.55, 2.65, 4.5, 8.0}}};
 
 } // namespace kelvo::sse2

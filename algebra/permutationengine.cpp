@@ -121,11 +121,11 @@ std::vector<PermutationEngine::Unit> PermutationEngine::planUnits(int n, bool wi
     const KernelCosts& costs = m_kernels->costs;
     // A unit of k vectors of minors runs as passes of 8, 4, 2 and 1 vectors;
     // a narrow pass waits on its sums' latency.
-    const auto minorsCost = [](int k) {
+    const auto minorsCost = [&costs](int k) {
         double t = 0.0;
-        for (const auto& [size, cost] : {std::pair{8, 8.0}, {4, 4.7}, {2, 2.9}, {1, 1.6}})
-            for (; k >= size; k -= size)
-                t += cost;
+        for (int p = 3; p >= 0; --p)
+            for (; k >= 1 << p; k -= 1 << p)
+                t += costs.pass[p];
         return t;
     };
     const int threads = helped(n) ? 2 : 1;
