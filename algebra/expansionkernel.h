@@ -329,7 +329,7 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
     for (int done = 0; done < count;) {
         const int vectors = (count - done + W - 1) / W;
         int K = vectors < maxK ? vectors : maxK;
-        K = K >= 8 ? 8 : K >= 4 ? 4 : K >= 2 ? 2 : 1;
+        K = K >= 8 ? 8 : K >= 4 ? 4 : K;
         const int passCount = (count - done) < K * W ? (count - done) : K * W;
         const int* passIds = ids + done;
         double* passOut = out + done;
@@ -339,6 +339,9 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
             break;
         case 4:
             minorsPass<V, 4, LMax>(src, n, passIds, passCount, skipZeros, passOut);
+            break;
+        case 3:
+            minorsPass<V, 3, LMax>(src, n, passIds, passCount, skipZeros, passOut);
             break;
         case 2:
             minorsPass<V, 2, LMax>(src, n, passIds, passCount, skipZeros, passOut);

@@ -22,7 +22,7 @@ struct KernelCosts
 {
     double rowVector;   // one vector of rows through rowMinors (n vectors of minors)
     double determinant; // the determinant's one chain
-    double pass[4];     // passes of 1, 2, 4 and 8 vectors of minors (the last 8 by definition)
+    double pass[5];     // passes of 1, 2, 3, 4 and 8 vectors of minors (the last 8 by definition)
 };
 
 struct KernelSet

@@ -119,14 +119,15 @@ std::vector<PermutationEngine::Unit> PermutationEngine::planUnits(int n, bool wi
     const int count = n * n;
     const double scale = n / 10.0;
     const KernelCosts& costs = m_kernels->costs;
-    // A unit of k vectors of minors runs as passes of 8, 4, 2 and 1 vectors;
-    // a narrow pass waits on its sums' latency.
+    // A unit of k vectors of minors runs as passes of 8, then 4, then the
+    // rest; a narrow pass waits on its sums' latency.
     const auto minorsCost = [&costs](int k) {
         double t = 0.0;
-        for (int p = 3; p >= 0; --p)
-            for (; k >= 1 << p; k -= 1 << p)
-                t += costs.pass[p];
-        return t;
+        for (; k >= 8; k -= 8)
+            t += costs.pass[4];
+        for (; k >= 4; k -= 4)
+            t += costs.pass[3];
+        return k > 0 ? t + costs.pass[k - 1] : t;
     };
     const int threads = helped(n) ? 2 : 1;
     const int maxRowVectors = n <= kMaxSize ? n / w : 0; // a row's columns fit the mask
