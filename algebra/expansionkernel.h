@@ -100,6 +100,12 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
     const V* neg = nullptr;
     bool skipZeros = false;
     V sum[WholeRows ? 32 : 1][K] = {}; // whole rows: by the column the path leaves out
+    // Whole rows, K = 1, with row n - 1 left out in one lane: that lane's
+    // paths are the determinant's paths but for their last row, which takes
+    // the column the path leaves out. detRow holds row n - 1 in every lane;
+    // detSum's lane gets the determinant's terms, in its order.
+    const V* detRow = nullptr;
+    V detSum = {};
 
     int rows() const { return n - (WholeRows ? 1 : 0); }
     const V* at(int r, int c) const { return data + (r * n + c) * K; }
@@ -155,9 +161,12 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                 last[parity][i] = at(rows() - 1, col[i])[k];
                 last[parity ^ 1][i] = neg[col[i] * K + k];
             }
-            if constexpr (WholeRows)
-                wholeRowsBlock<L>(P[k], v, last, col, k);
-            else {
+            if constexpr (WholeRows) {
+                if (detRow)
+                    wholeRowsBlock<L, true>(P[k], v, last, col, k);
+                else
+                    wholeRowsBlock<L, false>(P[k], v, last, col, k);
+            } else {
                 V buf[2][F];
                 buf[0][0] = P[k];
                 levels<L, L, 1>(buf, v);
@@ -173,15 +182,21 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
     // Every path of the block leaves out one of its L + 1 columns, so their
     // sums stay in registers as independent chains. The prefixes of all but
     // the last row leave two columns a < b: the path through a (its sum b's)
-    // comes just before the one through b, with the other parity. Each such
-    // prefix is formed and used at once, in the walk's order, so that none
-    // waits in memory.
-    template <int L>
+    // comes just before the one through b, with the other parity, and both
+    // take the one prefix product. With the determinant, a path's term times
+    // row n - 1's element in the column it leaves out is the determinant's
+    // term (its parity is the walk's: the last column has rank 0).
+    template <int L, bool WithDeterminant>
     inline void wholeRowsBlock(V p0, const V (&v)[L > 1 ? L - 1 : 1][L + 1],
                                const V (&last)[2][L + 1], const int (&col)[L + 1], int k)
     {
         constexpr int C = L + 1;
         constexpr auto& perm = kPerms<C>;
+        V dr[C] = {};
+        V ds = detSum;
+        if constexpr (WithDeterminant)
+            for (int i = 0; i < C; ++i)
+                dr[i] = detRow[col[i]];
         V buf[2][Perms<C>::F / 6 > 0 ? Perms<C>::F / 6 : 1];
         buf[0][0] = p0;
         levels<C, L - 1, 1>(buf, v);
@@ -197,11 +212,18 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                 p = buf[L & 1][q / 3] * v[L - 2][perm.elem[2 * q][L - 2]];
             const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
             const int odd = perm.odd[2 * q];
-            s[b] += p * last[odd][a];
-            s[a] += p * last[odd ^ 1][b];
+            const V ta = p * last[odd][a], tb = p * last[odd ^ 1][b];
+            s[b] += ta;
+            s[a] += tb;
+            if constexpr (WithDeterminant) {
+                ds += ta * dr[b];
+                ds += tb * dr[a];
+            }
         }
         for (int i = 0; i < C; ++i)
             sum[col[i]][k] = s[i];
+        if constexpr (WithDeterminant)
+            detSum = ds;
     }
 
     // Choosing the j-th smallest remaining column adds j inversions.
@@ -355,9 +377,10 @@ void minorsOf(const double* const* src, int n, const int* ids, int count, bool s
 
 // One pass of the whole-row walk: rows first .. first + count - 1, at most
 // K * W of them; out[t * n + j] = the minor without row first + t and column j.
+// With determinant set (the rows then include n - 1), the determinant too.
 template <typename V, int K, int LMax>
 void rowMinorsPass(const double* const* src, int n, int first, int count, bool skipZeros,
-                   double* out)
+                   double* out, double* determinant)
 {
     constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
     const int m = n - 1;
@@ -386,8 +409,22 @@ void rowMinorsPass(const double* const* src, int n, int first, int count, bool s
     e->data = data.data();
     e->neg = neg.data();
     e->skipZeros = skipZeros;
+    std::vector<V> detRow;
+    if (determinant) {
+        static_assert(K == 1);
+        for (int c = 0; c < n; ++c)
+            detRow.push_back(V{} + src[n - 1][c]);
+        e->detRow = detRow.data();
+    }
     const int L = m < LMax ? m : LMax;
     withConstant<LMax>(L, [&]<int l>() { e->template run<l>(); });
+    if (determinant) {
+        const int t = n - 1 - first;
+        if constexpr (W == 1)
+            *determinant = e->detSum;
+        else
+            *determinant = e->detSum[t];
+    }
     for (int t = 0; t < count; ++t)
         for (int j = 0; j < n; ++j) {
             double s;
@@ -401,14 +438,18 @@ void rowMinorsPass(const double* const* src, int n, int first, int count, bool s
 
 // All minors of rows first .. first + count - 1 (2 <= n <= 31), one vector
 // of rows at a time (two vectors in one walk gain nothing: the blocks hold
-// the work): out[t * n + j] leaves out row first + t and column j.
+// the work): out[t * n + j] leaves out row first + t and column j. With
+// determinant set, the rows end at n - 1 and the determinant comes with them.
 template <typename V, int LMax>
-void rowMinorsOf(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+void rowMinorsOf(const double* const* src, int n, int first, int count, bool skipZeros, double* out,
+                 double* determinant)
 {
     constexpr int W = static_cast<int>(sizeof(V) / sizeof(double));
-    for (int done = 0; done < count; done += W)
-        rowMinorsPass<V, 1, LMax>(src, n, first + done, std::min(count - done, W), skipZeros,
-                                  out + done * n);
+    for (int done = 0; done < count; done += W) {
+        const int pass = std::min(count - done, W);
+        rowMinorsPass<V, 1, LMax>(src, n, first + done, pass, skipZeros, out + done * n,
+                                  done + pass == count ? determinant : nullptr);
+    }
 }
 
 } // namespace

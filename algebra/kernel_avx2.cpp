@@ -13,9 +13,10 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
 }
 
-void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out,
+               double* determinant)
 {
-    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out);
+    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out, determinant);
 }
 
 } // namespace
@@ -23,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {8.07, 14.4, {1.58, 2.6, 3.47, 4.57, 8.0}}};
+                        {8.07, 14.4, 15.8, {1.58, 2.6, 3.47, 4.57, 8.0}}};
 
 } // namespace kelvo::avx2

@@ -13,9 +13,10 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
 }
 
-void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out,
+               double* determinant)
 {
-    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out);
+    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out, determinant);
 }
 
 } // namespace
@@ -23,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {5.31, 8.75, {1.18, 2.06, 2.89, 3.6, 8.0}}};
+                        {5.31, 8.75, 11.7, {1.18, 2.06, 2.89, 3.6, 8.0}}};
 
 } // namespace kelvo::avx512

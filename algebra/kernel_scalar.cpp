@@ -11,14 +11,15 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<double, 4>(src, n, ids, count, skipZeros, out);
 }
 
-void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out,
+               double* determinant)
 {
-    rowMinorsOf<double, 4>(src, n, first, count, skipZeros, out);
+    rowMinorsOf<double, 4>(src, n, first, count, skipZeros, out, determinant);
 }
 
 } // namespace
 
-const KernelSet kernels{1, &minors, &rowMinors, {7.79, 14.6, {1.55, 2.55, 3.56, 4.31, 8.0}}};
+const KernelSet kernels{1, &minors, &rowMinors, {7.79, 14.6, 15.8, {1.55, 2.55, 3.56, 4.31, 8.0}}};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

@@ -13,9 +13,10 @@ void minors(const double* const* src, int n, const int* ids, int count, bool ski
     minorsOf<Vec, 4>(src, n, ids, count, skipZeros, out);
 }
 
-void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out)
+void rowMinors(const double* const* src, int n, int first, int count, bool skipZeros, double* out,
+               double* determinant)
 {
-    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out);
+    rowMinorsOf<Vec, 4>(src, n, first, count, skipZeros, out, determinant);
 }
 
 } // namespace
@@ -23,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {8.36, 14.5, {1.55, 2.65, 3.65, 4.5, 8.0}}};
+                        {8.36, 14.5, 15.85, {1.55, 2.65, 3.65, 4.5, 8.0}}};
 
 } // namespace kelvo::sse2

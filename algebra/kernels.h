@@ -13,16 +13,19 @@ using MinorsKernel = void (*)(const double* const* src, int n, const int* ids, i
 
 // out[t * n + j] = the minor of src (n x n) without row first + t and column
 // j, for t < count: the minors of whole rows, each row's walked together.
+// With determinant set, first + count == n, and the walk that leaves out row
+// n - 1 gives src's determinant too, with the bits of the plain expansion.
 using RowMinorsKernel = void (*)(const double* const* src, int n, int first, int count,
-                                 bool skipZeros, double* out);
+                                 bool skipZeros, double* out, double* determinant);
 
 // What the engine's plan weighs, measured per set: times in units of one
 // vector of minors in a full pass of `minors`, for n = 10 and scaled by n / 10.
 struct KernelCosts
 {
-    double rowVector;   // one vector of rows through rowMinors (n vectors of minors)
-    double determinant; // the determinant's one chain
-    double pass[5];     // passes of 1, 2, 3, 4 and 8 vectors of minors (the last 8 by definition)
+    double rowVector;           // one vector of rows through rowMinors (n vectors of minors)
+    double determinant;         // the determinant's one chain
+    double rowsWithDeterminant; // the vector of rows that ends at n - 1, with the determinant
+    double pass[5]; // passes of 1, 2, 3, 4 and 8 vectors of minors (the last 8 by definition)
 };
 
 struct KernelSet

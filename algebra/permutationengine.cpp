@@ -83,8 +83,7 @@ void PermutationEngine::allMinors(const double* const* m, int n, double** out)
     assert(n >= 2 && n - 1 <= kMaxSize);
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
-    runUnits(m, n, planUnits(n, false), m_options.skipZeros && allFinite(m, n), result.data(),
-             nullptr);
+    runUnits(m, n, plan(n, false), m_options.skipZeros && allFinite(m, n), result.data(), nullptr);
     for (int id = 0; id < count; ++id)
         out[id / n][id % n] = result[id];
 }
@@ -95,8 +94,7 @@ double PermutationEngine::determinantWithMinors(const double* const* m, int n, d
     const int count = n * n;
     std::vector<double> result(static_cast<std::size_t>(count));
     double det = 0.0;
-    if (runUnits(m, n, planUnits(n, true), m_options.skipZeros && allFinite(m, n), result.data(),
-                 &det))
+    if (runUnits(m, n, plan(n, true), m_options.skipZeros && allFinite(m, n), result.data(), &det))
         for (int id = 0; id < count; ++id)
             out[id / n][id % n] = result[id];
     return det;
@@ -109,14 +107,16 @@ bool PermutationEngine::helped(int n) const
 
 // Whichever thread is free takes the next unit. Whole rows cost less per
 // minor than minors side by side (their walks share more), but come in
-// larger units and only in vectors of whole rows. The plan weighs, with the
-// set's measured costs, how many vectors of rows to take and how to cut the
-// minors left, so that the threads end together: the calling thread starts
-// on its units once the determinant, if asked for, is done.
-std::vector<PermutationEngine::Unit> PermutationEngine::planUnits(int n, bool withDeterminant) const
+// larger units and only in vectors of whole rows, taken from the last row up
+// (the lowest vector may be part empty); the rows left go as minors side by
+// side. The plan weighs, with the set's measured costs, how many vectors of
+// rows to take and how to cut the minors left, so that the threads end
+// together. The determinant, when asked for, comes on the calling thread
+// with the vector of rows that ends at row n - 1 (its one chain of additions
+// leaves room for that walk's products), or alone before its units.
+PermutationEngine::Plan PermutationEngine::plan(int n, bool withDeterminant) const
 {
     const int w = m_kernels->lanes;
-    const int count = n * n;
     const double scale = n / 10.0;
     const KernelCosts& costs = m_kernels->costs;
     // A unit of k vectors of minors runs as passes of 8, then 4, then the
@@ -130,53 +130,67 @@ std::vector<PermutationEngine::Unit> PermutationEngine::planUnits(int n, bool wi
         return k > 0 ? t + costs.pass[k - 1] : t;
     };
     const int threads = helped(n) ? 2 : 1;
-    const int maxRowVectors = n <= kMaxSize ? n / w : 0; // a row's columns fit the mask
-    std::vector<Unit> best;
+    const int maxRowVectors = n <= kMaxSize ? (n + w - 1) / w : 0; // columns fit the mask
+    Plan best;
     double bestSpan = 0.0;
     for (int rowVectors = 0; rowVectors <= maxRowVectors; ++rowVectors)
-        for (int cut : {1, 2, 3, 4, 8}) {
-            std::vector<Unit> units;
-            double free[2] = {withDeterminant ? costs.determinant * scale : 0.0, 0.0};
-            const auto add = [&](Unit unit, double cost) {
-                units.push_back(unit);
-                double& thread = threads == 2 && free[1] < free[0] ? free[1] : free[0];
-                thread += cost;
-            };
-            for (int v = 0; v < rowVectors; ++v)
-                add({v * w * n, (v + 1) * w * n, true}, costs.rowVector * scale);
-            for (int begin = rowVectors * w * n; begin < count; begin += cut * w) {
-                const int end = std::min(count, begin + cut * w);
-                add({begin, end, false}, minorsCost((end - begin + w - 1) / w));
+        for (int cut : {1, 2, 3, 4, 8})
+            for (bool withUnit0 : {false, true}) {
+                if (withUnit0 && !(withDeterminant && rowVectors > 0))
+                    continue;
+                Plan p;
+                p.withUnit0 = withUnit0;
+                double free[2] = {0.0, 0.0};
+                if (withDeterminant)
+                    free[0] = (p.withUnit0 ? costs.rowsWithDeterminant : costs.determinant) * scale;
+                const auto add = [&](Unit unit, double cost) {
+                    if (!(p.withUnit0 && p.units.empty())) {
+                        double& thread = threads == 2 && free[1] < free[0] ? free[1] : free[0];
+                        thread += cost;
+                    }
+                    p.units.push_back(unit);
+                };
+                for (int v = 0; v < rowVectors; ++v)
+                    add({std::max(0, n - (v + 1) * w) * n, (n - v * w) * n, true},
+                        costs.rowVector * scale);
+                const int left = std::max(0, n - rowVectors * w) * n;
+                for (int begin = 0; begin < left; begin += cut * w) {
+                    const int end = std::min(left, begin + cut * w);
+                    add({begin, end, false}, minorsCost((end - begin + w - 1) / w));
+                }
+                const double span = std::max(free[0], free[1]);
+                if (best.units.empty() || span < bestSpan - 1e-9) {
+                    best = std::move(p);
+                    bestSpan = span;
+                }
             }
-            const double span = std::max(free[0], free[1]);
-            if (best.empty() || span < bestSpan - 1e-9) {
-                best = std::move(units);
-                bestSpan = span;
-            }
-        }
     return best;
 }
 
-bool PermutationEngine::runUnits(const double* const* m, int n, const std::vector<Unit>& units,
-                                 bool skip, double* result, double* determinant)
+bool PermutationEngine::runUnits(const double* const* m, int n, const Plan& plan, bool skip,
+                                 double* result, double* determinant)
 {
     std::vector<int> ids(static_cast<std::size_t>(n * n));
     std::iota(ids.begin(), ids.end(), 0);
+    const std::vector<Unit>& units = plan.units;
     const int count = static_cast<int>(units.size());
-    std::atomic<int> next{0};
+    const auto run = [&](const Unit& unit, double* det) {
+        if (unit.rows)
+            m_kernels->rowMinors(m, n, unit.begin / n, (unit.end - unit.begin) / n, skip,
+                                 result + unit.begin, det);
+        else
+            m_kernels->minors(m, n, ids.data() + unit.begin, unit.end - unit.begin, skip,
+                              result + unit.begin);
+    };
+    const bool withUnit0 = determinant && plan.withUnit0;
+    std::atomic<int> next{withUnit0 ? 1 : 0};
     std::atomic<bool> cancelled{false};
     const auto work = [&] {
-        for (int u; !cancelled && (u = next++) < count;) {
-            const Unit& unit = units[u];
-            if (unit.rows)
-                m_kernels->rowMinors(m, n, unit.begin / n, (unit.end - unit.begin) / n, skip,
-                                     result + unit.begin);
-            else
-                m_kernels->minors(m, n, ids.data() + unit.begin, unit.end - unit.begin, skip,
-                                  result + unit.begin);
-        }
+        for (int u; !cancelled && (u = next++) < count;)
+            run(units[u], nullptr);
     };
-    const bool withHelper = helped(n) && count >= 2;
+    // The helper only where both threads have work.
+    const bool withHelper = helped(n) && count - next + (determinant ? 1 : 0) >= 2;
     std::unique_lock turn(m_running, std::defer_lock);
     if (withHelper) {
         turn.lock();
@@ -186,7 +200,10 @@ bool PermutationEngine::runUnits(const double* const* m, int n, const std::vecto
     }
     try {
         if (determinant) {
-            *determinant = this->determinant(m, n);
+            if (withUnit0)
+                run(units[0], determinant);
+            else
+                *determinant = this->determinant(m, n);
             cancelled = *determinant == 0.0;
         }
         work();

@@ -53,13 +53,20 @@ private:
         int begin, end; // ids
         bool rows;      // begin and end on rows' bounds, through rowMinors
     };
+    struct Plan
+    {
+        std::vector<Unit> units;
+        // The determinant comes with units[0], whole rows that end at row
+        // n - 1, which the calling thread runs first.
+        bool withUnit0 = false;
+    };
     bool helped(int n) const;
-    std::vector<Unit> planUnits(int n, bool withDeterminant) const;
+    Plan plan(int n, bool withDeterminant) const;
     // Runs the units on this thread and, for large n, the helper; with
     // determinant set, this thread computes the determinant first and a zero
     // cancels what is left. False when cancelled.
-    bool runUnits(const double* const* m, int n, const std::vector<Unit>& units, bool skip,
-                  double* result, double* determinant);
+    bool runUnits(const double* const* m, int n, const Plan& plan, bool skip, double* result,
+                  double* determinant);
 
     EngineOptions m_options;
     Simd m_simd;

@@ -106,10 +106,11 @@ TEST(Engine, OneMatrixSharedBetweenThreads)
     EXPECT_EQ(wrong, 0);
 }
 
-// The walk over whole rows against the literal minors in every set the
-// processor has, with rows in whole vectors, a vector's lanes partly empty
-// and a run that starts past row 0; every kind of matrix, zero skipping on
-// and off (the engine's plan picks this walk only for some sizes and sets).
+// The walk over whole rows against the literal minors and determinant in
+// every set the processor has, with rows in whole vectors, a vector's lanes
+// partly empty and a run that starts past row 0; every kind of matrix, zero
+// skipping on and off (the engine's plan picks this walk only for some sizes
+// and sets).
 TEST(Engine, WholeRowsGiveTheLiteralMinors)
 {
     std::vector<const kelvo::KernelSet*> sets = {&kelvo::scalar::kernels, &kelvo::sse2::kernels};
@@ -133,7 +134,16 @@ TEST(Engine, WholeRowsGiveTheLiteralMinors)
                 for (bool skip : {false, finite}) {
                     for (const auto& [first, count] : {std::pair{0, n}, {1, 1}, {n - 1, 1}}) {
                         std::vector<double> out(static_cast<size_t>(count * n), 777.0);
-                        set->rowMinors(rows.data(), n, first, count, skip, out.data());
+                        // Rows that end at n - 1 give the determinant too.
+                        double det = 777.0;
+                        set->rowMinors(rows.data(), n, first, count, skip, out.data(),
+                                       first + count == n ? &det : nullptr);
+                        if (first + count == n) {
+                            EXPECT_TRUE(oracle::agrees(det, literal::determinant(m), finite))
+                                << "det n=" << n << " " << oracle::kindName(oracle::Kind(kind))
+                                << " lanes=" << set->lanes << " skip=" << skip << " first=" << first
+                                << ": " << det << " vs " << literal::determinant(m);
+                        }
                         for (int t = 0; t < count; ++t)
                             for (int j = 0; j < n; ++j) {
                                 const double want = literal::minorDeterminant(m, first + t, j);
