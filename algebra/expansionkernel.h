@@ -141,7 +141,7 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
     // for the single determinant sum; four for the minors, whose K vectors
     // would not keep five rows' products in registers, and for whole rows
     // (120 paths over five columns, a table too long to unroll at five).
-    template <int L> void block(int d, const V* P, uint32_t mask, int parity)
+    template <int L, bool WithDeterminant> void block(int d, const V* P, uint32_t mask, int parity)
     {
         constexpr int C = WholeRows ? L + 1 : L;
         constexpr int F = Perms<C>::F;
@@ -161,12 +161,9 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                 last[parity][i] = at(rows() - 1, col[i])[k];
                 last[parity ^ 1][i] = neg[col[i] * K + k];
             }
-            if constexpr (WholeRows) {
-                if (detRow)
-                    wholeRowsBlock<L, true>(P[k], v, last, col, k);
-                else
-                    wholeRowsBlock<L, false>(P[k], v, last, col, k);
-            } else {
+            if constexpr (WholeRows)
+                wholeRowsBlock<L, WithDeterminant>(P[k], v, last, col, k);
+            else {
                 V buf[2][F];
                 buf[0][0] = P[k];
                 levels<L, L, 1>(buf, v);
@@ -227,10 +224,11 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
     }
 
     // Choosing the j-th smallest remaining column adds j inversions.
-    template <int L> void descend(int d, const V* P, uint32_t mask, int parity)
+    template <int L, bool WithDeterminant>
+    void descend(int d, const V* P, uint32_t mask, int parity)
     {
         if (rows() - d == L) {
-            block<L>(d, P, mask, parity);
+            block<L, WithDeterminant>(d, P, mask, parity);
             return;
         }
         int j = 0;
@@ -245,7 +243,7 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
             }
             if (skipZeros && zero)
                 continue;
-            descend<L>(d + 1, Q, mask & ~(uint32_t(1) << c), parity ^ (j & 1));
+            descend<L, WithDeterminant>(d + 1, Q, mask & ~(uint32_t(1) << c), parity ^ (j & 1));
         }
     }
 
@@ -254,7 +252,11 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         V one[K];
         for (int k = 0; k < K; ++k)
             one[k] = V{} + 1.0;
-        descend<L>(0, one, (uint32_t(1) << n) - 1, 0); // n <= 31
+        const uint32_t all = (uint32_t(1) << n) - 1; // n <= 31
+        if (WholeRows && detRow)
+            descend<L, true>(0, one, all, 0);
+        else
+            descend<L, false>(0, one, all, 0);
     }
 };
 

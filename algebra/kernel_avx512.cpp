@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {5.31, 8.75, 11.7, {1.18, 2.06, 2.89, 3.6, 8.0}}};
+                        {5.31, 8.75, 9.05, {1.18, 2.06, 2.89, 3.6, 8.0}}};
 
 } // namespace kelvo::avx512
