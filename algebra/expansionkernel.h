@@ -209,6 +209,24 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                 p = buf[L & 1][q / 3] * v[L - 2][perm.elem[2 * q][L - 2]];
             const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
             const int odd = perm.odd[2 * q];
+#if defined(__AVX2__)
+            // Left to itself, the compiler keeps the last row's elements in
+            // registers and the sums in memory, or forms the prefixes long
+            // before their paths and keeps those in memory: a fifth of the
+            // rows' time with AVX2 and AVX-512. Written out, a pair of paths
+            // takes the last row's elements from memory and keeps the sums in
+            // registers (the same products and sums, in the same order).
+            if constexpr (!WithDeterminant && sizeof(V) >= 32) {
+                V ta, tb;
+                asm("vmulpd %[la], %[p], %[ta]\n\t"
+                    "vmulpd %[lb], %[p], %[tb]\n\t"
+                    "vaddpd %[ta], %[sb], %[sb]\n\t"
+                    "vaddpd %[tb], %[sa], %[sa]"
+                    : [sa] "+v"(s[a]), [sb] "+v"(s[b]), [ta] "=&v"(ta), [tb] "=&v"(tb)
+                    : [p] "v"(p), [la] "m"(last[odd][a]), [lb] "m"(last[odd ^ 1][b]));
+                continue;
+            }
+#endif
             const V ta = p * last[odd][a], tb = p * last[odd ^ 1][b];
             s[b] += ta;
             s[a] += tb;

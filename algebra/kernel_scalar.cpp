@@ -19,7 +19,7 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{1, &minors, &rowMinors, {7.79, 14.6, 14.7, {1.55, 2.55, 3.56, 4.31, 8.0}}};
+const KernelSet kernels{1, &minors, &rowMinors, {7.76, 14.7, 14.2, {1.54, 2.51, 3.45, 4.34, 8.0}}};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {8.36, 14.5, 14.5, {1.55, 2.65, 3.65, 4.5, 8.0}}};
+                        {8.18, 14.2, 14.3, {1.52, 2.57, 3.48, 4.30, 8.0}}};
 
 } // namespace kelvo::sse2
