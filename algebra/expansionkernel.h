@@ -74,6 +74,33 @@ template <typename V> inline bool allZero(const V& x)
     return true;
 }
 
+// Lane i of v, where V is a vector; v itself where V is a double.
+template <typename V> inline double getLane(const V& v, int i)
+{
+    if constexpr (sizeof(V) == sizeof(double))
+        return v;
+    else
+        return v[i];
+}
+
+template <typename V> inline void setLane(V& v, int i, double x)
+{
+    if constexpr (sizeof(V) == sizeof(double))
+        v = x;
+    else
+        v[i] = x;
+}
+
+// neg[c * K + k] = minus element (rows - 1, c) of data's K vectors, laid out
+// as data[(r * cols + c) * K + k]: the last row as an odd term needs it.
+template <typename V, int K>
+void negateLastRow(const std::vector<V>& data, int rows, int cols, std::vector<V>& neg)
+{
+    for (int c = 0; c < cols; ++c)
+        for (int k = 0; k < K; ++k)
+            neg[c * K + k] = -data[((rows - 1) * cols + c) * K + k];
+}
+
 // One expansion of K * (lanes of V) matrices that share the order of their
 // permutations. data[(r * n + c) * K + k] holds element (r, c) of the
 // matrices in vector k; neg holds the last row negated.
@@ -317,15 +344,10 @@ void gatherMinors(const double* const* src, int n, const int* ids, int count, st
                         const int i = id / n, j = id % n;
                         x = src[r < i ? r : r + 1][c < j ? c : c + 1];
                     }
-                    if constexpr (W == 1)
-                        data[(r * m + c) * K + k] = x;
-                    else
-                        data[(r * m + c) * K + k][lane] = x;
+                    setLane(data[(r * m + c) * K + k], lane, x);
                 }
         }
-    for (int c = 0; c < m; ++c)
-        for (int k = 0; k < K; ++k)
-            neg[c * K + k] = -data[((m - 1) * m + c) * K + k];
+    negateLastRow<V, K>(data, m, m, neg);
 }
 
 // One pass: up to K * W minors expanded side by side.
@@ -346,10 +368,7 @@ void minorsPass(const double* const* src, int n, const int* ids, int count, bool
     else
         e.template run<LMax>(); // n - 1 >= LMax: see minorsOf
     for (int t = 0; t < count; ++t) {
-        if constexpr (W == 1)
-            out[t] = e.sum[0][t];
-        else
-            out[t] = e.sum[0][t / W][t % W];
+        out[t] = getLane(e.sum[0][t / W], t % W);
     }
 }
 
@@ -415,15 +434,10 @@ void rowMinorsPass(const double* const* src, int n, int first, int count, bool s
             for (int r = 0; r < m; ++r)
                 for (int c = 0; c < n; ++c) {
                     const double x = src[r < i ? r : r + 1][c];
-                    if constexpr (W == 1)
-                        data[(r * n + c) * K + k] = x;
-                    else
-                        data[(r * n + c) * K + k][lane] = x;
+                    setLane(data[(r * n + c) * K + k], lane, x);
                 }
         }
-    for (int c = 0; c < n; ++c)
-        for (int k = 0; k < K; ++k)
-            neg[c * K + k] = -data[((m - 1) * n + c) * K + k];
+    negateLastRow<V, K>(data, m, n, neg);
     auto e = std::make_unique<Expansion<V, K, true>>();
     e->n = n;
     e->data = data.data();
@@ -440,18 +454,11 @@ void rowMinorsPass(const double* const* src, int n, int first, int count, bool s
     withConstant<LMax>(L, [&]<int l>() { e->template run<l>(); });
     if (determinant) {
         const int t = n - 1 - first;
-        if constexpr (W == 1)
-            *determinant = e->detSum;
-        else
-            *determinant = e->detSum[t];
+        *determinant = getLane(e->detSum, t);
     }
     for (int t = 0; t < count; ++t)
         for (int j = 0; j < n; ++j) {
-            double s;
-            if constexpr (W == 1)
-                s = e->sum[j][t];
-            else
-                s = e->sum[j][t / W][t % W];
+            const double s = getLane(e->sum[j][t / W], t % W);
             out[t * n + j] = ((n - 1 - j) & 1) ? 0.0 - s : s;
         }
 }

@@ -19,7 +19,9 @@ using RowMinorsKernel = void (*)(const double* const* src, int n, int first, int
                                  bool skipZeros, double* out, double* determinant);
 
 // What the engine's plan weighs, measured per set: times in units of one
-// vector of minors in a full pass of `minors`, for n = 10 and scaled by n / 10.
+// vector of minors in a full pass of `minors`. The walks' costs are measured
+// at n = 10 and scaled by n / 10 (a walk is n vectors of minors' work); the
+// passes' are in the unit itself at any n.
 struct KernelCosts
 {
     double rowVector;           // one vector of rows through rowMinors (n vectors of minors)
