@@ -173,23 +173,43 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         constexpr int C = WholeRows ? L + 1 : L;
         constexpr int F = Perms<C>::F;
         int col[C];
+        // Vectors: byte offsets of the block's columns, so that each element
+        // is one load from a row's address (the index arithmetic per element
+        // was a third of the whole-row block's instructions). The scalar
+        // determinant's block is quicker with its own indexing.
+        std::ptrdiff_t off[C];
         for (int i = 0; i < C; ++i) {
             col[i] = __builtin_ctz(mask);
+            off[i] =
+                static_cast<std::ptrdiff_t>(col[i]) * K * static_cast<std::ptrdiff_t>(sizeof(V));
             mask &= mask - 1;
         }
+        const auto element = [&](const V* row, int i, int k) {
+            if constexpr (sizeof(V) == sizeof(double))
+                return row[col[i] * K + k];
+            else
+                return *reinterpret_cast<const V*>(reinterpret_cast<const char*>(row + k) + off[i]);
+        };
         for (int k = 0; k < K; ++k) {
             V v[L > 1 ? L - 1 : 1][C];
             for (int r = 0; r < L - 1; ++r)
                 for (int i = 0; i < C; ++i)
-                    v[r][i] = at(d + r, col[i])[k];
+                    v[r][i] = element(at(d + r, 0), i, k);
+            if constexpr (pairsInRegisters<L, WithDeterminant>()) {
+                V row[C];
+                for (int i = 0; i < C; ++i)
+                    row[i] = element(at(rows() - 1, 0), i, k);
+                wholeRowsBlock<L, WithDeterminant>(P[k], v, &row, col, k, parity);
+                continue;
+            }
             // last[s]: the last row as the term of parity s needs it.
             V last[2][C];
             for (int i = 0; i < C; ++i) {
-                last[parity][i] = at(rows() - 1, col[i])[k];
-                last[parity ^ 1][i] = neg[col[i] * K + k];
+                last[parity][i] = element(at(rows() - 1, 0), i, k);
+                last[parity ^ 1][i] = element(neg, i, k);
             }
             if constexpr (WholeRows)
-                wholeRowsBlock<L, WithDeterminant>(P[k], v, last, col, k);
+                wholeRowsBlock<L, WithDeterminant>(P[k], v, last, col, k, parity);
             else {
                 V buf[2][F];
                 buf[0][0] = P[k];
@@ -203,16 +223,29 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         }
     }
 
+    // Whole-row blocks with AVX2 and AVX-512 and without the determinant
+    // take their pairs of paths written out (rowPairs).
+    template <int L, bool WithDeterminant> static constexpr bool pairsInRegisters()
+    {
+#if defined(__AVX2__)
+        return WholeRows && !WithDeterminant && sizeof(V) >= 32 && L >= 2;
+#else
+        return false;
+#endif
+    }
+
     // Every path of the block leaves out one of its L + 1 columns, so their
     // sums stay in registers as independent chains. The prefixes of all but
     // the last row leave two columns a < b: the path through a (its sum b's)
     // comes just before the one through b, with the other parity, and both
     // take the one prefix product. With the determinant, a path's term times
     // row n - 1's element in the column it leaves out is the determinant's
-    // term (its parity is the walk's: the last column has rank 0).
+    // term (its parity is the walk's: the last column has rank 0). last is
+    // the last row as the terms of each parity need it, or, written out, the
+    // row as it stands.
     template <int L, bool WithDeterminant>
-    inline void wholeRowsBlock(V p0, const V (&v)[L > 1 ? L - 1 : 1][L + 1],
-                               const V (&last)[2][L + 1], const int (&col)[L + 1], int k)
+    inline void wholeRowsBlock(V p0, const V (&v)[L > 1 ? L - 1 : 1][L + 1], const V (*last)[L + 1],
+                               const int (&col)[L + 1], int k, int parity)
     {
         constexpr int C = L + 1;
         constexpr auto& perm = kPerms<C>;
@@ -227,39 +260,28 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         V s[C];
         for (int i = 0; i < C; ++i)
             s[i] = sum[col[i]][k];
-#pragma GCC unroll 64
-        for (int q = 0; q < Perms<C>::F / 2; ++q) {
-            V p;
-            if constexpr (L == 1)
-                p = buf[0][0];
+        if constexpr (pairsInRegisters<L, WithDeterminant>()) {
+            if (parity)
+                rowPairs<L, 1>(buf[L & 1], v[L - 2], last[0], s);
             else
-                p = buf[L & 1][q / 3] * v[L - 2][perm.elem[2 * q][L - 2]];
-            const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
-            const int odd = perm.odd[2 * q];
-#if defined(__AVX2__)
-            // Left to itself, the compiler keeps the last row's elements in
-            // registers and the sums in memory, or forms the prefixes long
-            // before their paths and keeps those in memory: a fifth of the
-            // rows' time with AVX2 and AVX-512. Written out, a pair of paths
-            // takes the last row's elements from memory and keeps the sums in
-            // registers (the same products and sums, in the same order).
-            if constexpr (!WithDeterminant && sizeof(V) >= 32) {
-                V ta, tb;
-                asm("vmulpd %[la], %[p], %[ta]\n\t"
-                    "vmulpd %[lb], %[p], %[tb]\n\t"
-                    "vaddpd %[ta], %[sb], %[sb]\n\t"
-                    "vaddpd %[tb], %[sa], %[sa]"
-                    : [sa] "+v"(s[a]), [sb] "+v"(s[b]), [ta] "=&v"(ta), [tb] "=&v"(tb)
-                    : [p] "v"(p), [la] "m"(last[odd][a]), [lb] "m"(last[odd ^ 1][b]));
-                continue;
-            }
-#endif
-            const V ta = p * last[odd][a], tb = p * last[odd ^ 1][b];
-            s[b] += ta;
-            s[a] += tb;
-            if constexpr (WithDeterminant) {
-                ds += ta * dr[b];
-                ds += tb * dr[a];
+                rowPairs<L, 0>(buf[L & 1], v[L - 2], last[0], s);
+        } else {
+#pragma GCC unroll 64
+            for (int q = 0; q < Perms<C>::F / 2; ++q) {
+                V p;
+                if constexpr (L == 1)
+                    p = buf[0][0];
+                else
+                    p = buf[L & 1][q / 3] * v[L - 2][perm.elem[2 * q][L - 2]];
+                const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
+                const int odd = perm.odd[2 * q];
+                const V ta = p * last[odd][a], tb = p * last[odd ^ 1][b];
+                s[b] += ta;
+                s[a] += tb;
+                if constexpr (WithDeterminant) {
+                    ds += ta * dr[b];
+                    ds += tb * dr[a];
+                }
             }
         }
         for (int i = 0; i < C; ++i)
@@ -267,6 +289,42 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         if constexpr (WithDeterminant)
             detSum = ds;
     }
+
+#if defined(__AVX2__)
+    // The pairs of a whole-row block over the level of prefixes above the
+    // last two rows; Parity is the walk's above the block. Left to itself, the
+    // compiler keeps the sums in memory, or the last row in memory, where two
+    // loads a cycle are the limit. Written out, the sums and the last row stay
+    // in registers, with an odd term subtracted rather than added negated (x -
+    // y is x + -y, and p * -l is -(p * l), bit for bit), and the next row's
+    // element is taken from memory where registers run out: the same products
+    // and sums, in the same order.
+    template <int L, int Parity>
+    static inline void rowPairs(const V* prefix, const V (&next)[L + 1], const V (&row)[L + 1],
+                                V (&s)[L + 1])
+    {
+        constexpr auto& perm = kPerms<L + 1>;
+#pragma GCC unroll 64
+        for (int q = 0; q < Perms<L + 1>::F / 2; ++q) {
+            const int a = perm.elem[2 * q][L - 1], b = perm.elem[2 * q][L];
+            // The path through a adds p * row[a] to b's sum, the one through
+            // b p * row[b] to a's, with opposite parities; the odd one is
+            // subtracted. The two sums differ, so their order is free.
+            const bool oddA = perm.odd[2 * q] ^ Parity;
+            const int plus = oddA ? a : b, minus = oddA ? b : a; // whose sums
+            V p, tp, tm;
+            asm("vmulpd %[x], %[e], %[p]\n\t"
+                "vmulpd %[lp], %[p], %[tp]\n\t"
+                "vmulpd %[lm], %[p], %[tm]\n\t"
+                "vaddpd %[tp], %[sp], %[sp]\n\t"
+                "vsubpd %[tm], %[sm], %[sm]"
+                : [sp] "+v"(s[plus]), [sm] "+v"(s[minus]), [p] "=&v"(p), [tp] "=&v"(tp),
+                  [tm] "=&v"(tm)
+                : [e] "v"(prefix[q / 3]), [x] "vm"(next[perm.elem[2 * q][L - 2]]),
+                  [lp] "v"(row[minus]), [lm] "v"(row[plus]));
+        }
+    }
+#endif
 
     // Choosing the j-th smallest remaining column adds j inversions.
     template <int L, bool WithDeterminant>
