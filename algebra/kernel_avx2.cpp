@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {6.48, 13.8, 13.3, {1.51, 2.48, 3.30, 4.35, 8.0}}};
+                        {6.23, 14.0, 13.7, {1.51, 2.26, 3.19, 4.07, 8.0}}};
 
 } // namespace kelvo::avx2

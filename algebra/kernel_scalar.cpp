@@ -19,7 +19,7 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{1, &minors, &rowMinors, {7.76, 14.7, 14.2, {1.54, 2.51, 3.45, 4.34, 8.0}}};
+const KernelSet kernels{1, &minors, &rowMinors, {7.63, 14.1, 14.0, {1.51, 2.35, 3.34, 4.25, 8.0}}};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

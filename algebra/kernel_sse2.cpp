@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {8.18, 14.2, 14.3, {1.52, 2.57, 3.48, 4.30, 8.0}}};
+                        {8.24, 14.4, 14.6, {1.54, 2.35, 3.37, 4.19, 8.0}}};
 
 } // namespace kelvo::sse2
