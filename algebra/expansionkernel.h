@@ -223,12 +223,14 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         }
     }
 
-    // Whole-row blocks with AVX2 and AVX-512 and without the determinant
-    // take their pairs of paths written out (rowPairs).
+    // Whole-row blocks in vectors (SSE2, AVX2, AVX-512) and without the
+    // determinant take their pairs of paths written out (rowPairs).
     template <int L, bool WithDeterminant> static constexpr bool pairsInRegisters()
     {
 #if defined(__AVX2__)
         return WholeRows && !WithDeterminant && sizeof(V) >= 32 && L >= 2;
+#elif defined(__SSE2__)
+        return WholeRows && !WithDeterminant && sizeof(V) == 16 && L >= 2;
 #else
         return false;
 #endif
@@ -290,7 +292,6 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
             detSum = ds;
     }
 
-#if defined(__AVX2__)
     // The pairs of a whole-row block over the level of prefixes above the
     // last two rows; Parity is the walk's above the block. Left to itself, the
     // compiler keeps the sums in memory, or the last row in memory, where two
@@ -312,6 +313,7 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
             // subtracted. The two sums differ, so their order is free.
             const bool oddA = perm.odd[2 * q] ^ Parity;
             const int plus = oddA ? a : b, minus = oddA ? b : a; // whose sums
+#if defined(__AVX2__)
             V p, tp, tm;
             asm("vmulpd %[x], %[e], %[p]\n\t"
                 "vmulpd %[lp], %[p], %[tp]\n\t"
@@ -322,9 +324,27 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                   [tm] "=&v"(tm)
                 : [e] "v"(prefix[q / 3]), [x] "vm"(next[perm.elem[2 * q][L - 2]]),
                   [lp] "v"(row[minus]), [lm] "v"(row[plus]));
+#elif defined(__SSE2__)
+            // SSE2 has two operands: the product is copied before its second
+            // factor (products commute, bit for bit).
+            V p, tp;
+            asm("movapd %[e], %[p]\n\t"
+                "mulpd %[x], %[p]\n\t"
+                "movapd %[p], %[tp]\n\t"
+                "mulpd %[lp], %[tp]\n\t"
+                "mulpd %[lm], %[p]\n\t"
+                "addpd %[tp], %[sp]\n\t"
+                "subpd %[p], %[sm]"
+                : [sp] "+x"(s[plus]), [sm] "+x"(s[minus]), [p] "=&x"(p), [tp] "=&x"(tp)
+                : [e] "x"(prefix[q / 3]), [x] "xm"(next[perm.elem[2 * q][L - 2]]),
+                  [lp] "x"(row[minus]), [lm] "x"(row[plus]));
+#else
+            const V p = prefix[q / 3] * next[perm.elem[2 * q][L - 2]];
+            s[plus] += p * row[minus];
+            s[minus] -= p * row[plus];
+#endif
         }
     }
-#endif
 
     // Choosing the j-th smallest remaining column adds j inversions.
     template <int L, bool WithDeterminant>

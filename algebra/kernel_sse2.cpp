@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {8.24, 14.4, 14.6, {1.54, 2.35, 3.37, 4.19, 8.0}}};
+                        {6.59, 14.4, 14.5, {1.55, 2.37, 3.36, 4.22, 8.0}}};
 
 } // namespace kelvo::sse2
