@@ -195,11 +195,25 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
             for (int r = 0; r < L - 1; ++r)
                 for (int i = 0; i < C; ++i)
                     v[r][i] = element(at(d + r, 0), i, k);
-            if constexpr (pairsInRegisters<L, WithDeterminant>()) {
+            // The last row as it stands, with odd terms subtracted (see
+            // rowPairs): whole rows written out, and minors side by side in
+            // two vectors or more, or in AVX-512, where it is quicker by up
+            // to a quarter. One narrower vector, whose sum's latency is the
+            // limit, is quicker with the negated row.
+            if constexpr (pairsInRegisters<L, WithDeterminant>() ||
+                          (!WholeRows && (K >= 2 || sizeof(V) >= 64))) {
                 V row[C];
                 for (int i = 0; i < C; ++i)
                     row[i] = element(at(rows() - 1, 0), i, k);
-                wholeRowsBlock<L, WithDeterminant>(P[k], v, &row, col, k, parity);
+                if constexpr (WholeRows)
+                    wholeRowsBlock<L, WithDeterminant>(P[k], v, &row, col, k, parity);
+                else {
+                    V buf[2][F];
+                    buf[0][0] = P[k];
+                    levels<L, L, 1>(buf, v);
+                    sum[0][k] = parity ? leaves<L, 1>(buf[(L - 1) & 1], row, sum[0][k])
+                                       : leaves<L, 0>(buf[(L - 1) & 1], row, sum[0][k]);
+                }
                 continue;
             }
             // last[s]: the last row as the term of parity s needs it.
@@ -221,6 +235,21 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                 sum[0][k] = s;
             }
         }
+    }
+
+    // A square block's terms, in order, added to s; Parity is the walk's
+    // above the block.
+    template <int L, int Parity> static inline V leaves(const V* prefix, const V (&row)[L], V s)
+    {
+#pragma GCC unroll 128
+        for (int e = 0; e < Perms<L>::F; ++e) {
+            const V t = prefix[e] * row[kPerms<L>.elem[e][L - 1]];
+            if (kPerms<L>.odd[e] ^ Parity)
+                s -= t;
+            else
+                s += t;
+        }
+        return s;
     }
 
     // Whole-row blocks in vectors (SSE2, AVX2, AVX-512) and without the

@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {6.23, 14.0, 13.7, {1.51, 2.26, 3.19, 4.07, 8.0}}};
+                        {6.33, 14.1, 13.7, {1.52, 2.29, 3.17, 4.11, 8.0}}};
 
 } // namespace kelvo::avx2

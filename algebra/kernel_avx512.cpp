@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {4.98, 10.8, 11.1, {1.73, 2.33, 3.05, 4.33, 8.0}}};
+                        {6.82, 14.7, 14.9, {1.66, 2.32, 3.27, 4.27, 8.0}}};
 
 } // namespace kelvo::avx512

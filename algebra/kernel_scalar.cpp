@@ -19,7 +19,7 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 
 } // namespace
 
-const KernelSet kernels{1, &minors, &rowMinors, {7.63, 14.1, 14.0, {1.51, 2.35, 3.34, 4.25, 8.0}}};
+const KernelSet kernels{1, &minors, &rowMinors, {7.75, 14.4, 14.2, {1.55, 2.31, 3.18, 4.08, 8.0}}};
 
 double determinant(const double* const* m, int n, bool skipZeros)
 {

@@ -24,6 +24,6 @@ void rowMinors(const double* const* src, int n, int first, int count, bool skipZ
 const KernelSet kernels{static_cast<int>(sizeof(Vec) / sizeof(double)),
                         &minors,
                         &rowMinors,
-                        {6.59, 14.4, 14.5, {1.55, 2.37, 3.36, 4.22, 8.0}}};
+                        {6.57, 14.3, 14.4, {1.54, 2.34, 3.27, 4.17, 8.0}}};
 
 } // namespace kelvo::sse2
