@@ -131,8 +131,12 @@ PermutationEngine::Plan PermutationEngine::plan(int n, bool withDeterminant) con
     };
     const int threads = helped(n) ? 2 : 1;
     const int maxRowVectors = n <= kMaxSize ? (n + w - 1) / w : 0; // columns fit the mask
-    Plan best;
-    double bestSpan = 0.0;
+    struct Candidate
+    {
+        Plan plan;
+        double span, work;
+    };
+    std::vector<Candidate> candidates;
     for (int rowVectors = 0; rowVectors <= maxRowVectors; ++rowVectors)
         for (int cut : {1, 2, 3, 4, 8})
             for (bool withUnit0 : {false, true}) {
@@ -158,13 +162,19 @@ PermutationEngine::Plan PermutationEngine::plan(int n, bool withDeterminant) con
                     const int end = std::min(left, begin + cut * w);
                     add({begin, end, false}, minorsCost((end - begin + w - 1) / w));
                 }
-                const double span = std::max(free[0], free[1]);
-                if (best.units.empty() || span < bestSpan - 1e-9) {
-                    best = std::move(p);
-                    bestSpan = span;
-                }
+                candidates.push_back({std::move(p), std::max(free[0], free[1]), free[0] + free[1]});
             }
-    return best;
+    // The shortest span, but of the plans within 2 % of it the one with the
+    // least work: the measured costs are no finer than that, and a thread
+    // left idle is free for the window's exact work and for other programs.
+    double shortest = candidates.front().span;
+    for (const Candidate& c : candidates)
+        shortest = std::min(shortest, c.span);
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates)
+        if (c.span <= shortest * 1.02 && (!best || c.work < best->work - 1e-9))
+            best = &c;
+    return best->plan;
 }
 
 bool PermutationEngine::runUnits(const double* const* m, int n, const Plan& plan, bool skip,
