@@ -9,8 +9,9 @@
 // first with columns in increasing order, which is lexicographic order. A
 // term is ((sign * a0) * a1) * ...; multiplying by +-1 is exact and rounding
 // is symmetric, so it equals ((a0 * a1) * ...) with the sign put on the last
-// factor (a negated copy of the last row). Prefixes are shared between the
-// terms that start alike, and each lane adds its terms to its own sum, in
+// factor (a negated copy of the last row), or, the same bits, an odd term
+// subtracted rather than added (x - y is x + -y). Prefixes are shared between
+// the terms that start alike, and each lane adds its terms to its own sum, in
 // order, starting from +0.0.
 
 #ifndef KELVO_KERNEL_NS
