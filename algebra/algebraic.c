@@ -302,33 +302,52 @@ static int isolate(acb_ptr z, const fmpz_poly_t p, int (*stopped)(void*), void* 
     return done;
 }
 
-// A real polynomial's root in a ball that stays alone when centred on the
-// real line is its own conjugate: real. Its imaginary part is made exactly
-// 0, as Calcium keeps a real number.
-static void make_real_roots_real(acb_ptr z, slong n)
+static void refine(kelvo_roots* r, slong k, slong prec);
+
+// A real polynomial's root in a ball that stays alone when widened to be
+// symmetric about the real line is its own conjugate: real. Its imaginary
+// part is made exactly 0, as Calcium keeps a real number.
+static int real_if_alone(kelvo_roots* r, slong i)
 {
-    slong i, j;
+    acb_ptr z = QQBAR_ENCLOSURE(r->v + i);
     acb_t b;
     mag_t w;
+    slong j;
+    int alone = 1;
     acb_init(b);
     mag_init(w);
-    for (i = 0; i < n; ++i) {
-        int alone = 1;
-        if (!arb_contains_zero(acb_imagref(z + i)))
-            continue;
-        // The ball about the real line that holds z[i]'s.
-        acb_set(b, z + i);
-        arb_get_mag(w, acb_imagref(z + i));
-        arb_zero(acb_imagref(b));
-        arb_add_error_mag(acb_imagref(b), w);
-        for (j = 0; j < n && alone; ++j)
-            if (j != i && acb_overlaps(b, z + j))
-                alone = 0;
-        if (alone)
-            arb_zero(acb_imagref(z + i));
-    }
+    acb_set(b, z);
+    arb_get_mag(w, acb_imagref(z));
+    arb_zero(acb_imagref(b));
+    arb_add_error_mag(acb_imagref(b), w);
+    for (j = 0; j < r->n && alone; ++j)
+        if (j != i && acb_overlaps(b, QQBAR_ENCLOSURE(r->v + j)))
+            alone = 0;
+    if (alone)
+        arb_zero(acb_imagref(z));
     acb_clear(b);
     mag_clear(w);
+    return alone;
+}
+
+// Whether root i is real is decided once, exactly: its ball is refined
+// until either it stands alone about the real line (real) or its imaginary
+// part leaves 0 (not real). Both come, as the balls shrink onto distinct
+// roots; a pair whose imaginary part is far below its real part takes
+// more bits, never a guess. 0 when stopped first.
+static int settle_realness(kelvo_roots* r, slong i, int (*stopped)(void*), void* context)
+{
+    slong prec = 128;
+    for (;;) {
+        const acb_srcptr z = QQBAR_ENCLOSURE(r->v + i);
+        if (!arb_contains_zero(acb_imagref(z)) || arb_is_zero(acb_imagref(z)) ||
+            real_if_alone(r, i))
+            return 1;
+        if (stopped && stopped(context))
+            return 0;
+        refine(r, i, prec);
+        prec *= 2;
+    }
 }
 
 // Each root becomes an algebraic number as Calcium keeps one: its minimal
@@ -350,7 +369,6 @@ kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly, int (*stopped)(void*), void*
         fmpz_poly_clear(minimal);
         return NULL;
     }
-    make_real_roots_real(z, n);
     r = flint_malloc(sizeof(kelvo_roots));
     r->n = n;
     r->v = _qqbar_vec_init(n);
@@ -360,6 +378,11 @@ kelvo_roots* kelvo_roots_of(const fmpz_poly_t poly, int (*stopped)(void*), void*
     }
     _acb_vec_clear(z, n);
     fmpz_poly_clear(minimal);
+    for (k = 0; k < n; ++k)
+        if (!settle_realness(r, k, stopped, context)) {
+            kelvo_roots_free(r);
+            return NULL;
+        }
     return r;
 }
 
@@ -584,4 +607,112 @@ char* kelvo_value_latex(const kelvo_roots* roots, long k, const fmpq_poly_t g, f
     fexpr_clear(e);
     qqbar_clear(y);
     return latex;
+}
+
+int kelvo_root_sgn_im(kelvo_roots* roots, long k)
+{
+    arb_t part;
+    slong prec;
+    int sign = 0;
+    if (qqbar_is_real(roots->v + k))
+        return 0;
+    // Not real (decided when the roots were made): some precision shows
+    // the imaginary part apart from 0.
+    arb_init(part);
+    for (prec = 64; sign == 0; prec *= 2) {
+        kelvo_root_part(part, roots, k, 1, prec);
+        if (!arb_contains_zero(part))
+            sign = arf_sgn(arb_midref(part));
+    }
+    arb_clear(part);
+    return sign;
+}
+
+// Enclosures settle an order only where two parts differ; an equality is
+// decided exactly, once enclosures of this many bits still meet.
+#define KELVO_EXACT_AFTER 256
+
+int kelvo_root_cmp_part(kelvo_roots* roots, long k, int imaginary, const fmpq_t t,
+                        int (*stopped)(void*), void* context)
+{
+    arb_t part, q;
+    slong prec;
+    int order = 2, tested = 0;
+    if (imaginary && qqbar_is_real(roots->v + k))
+        return -fmpq_sgn(t);
+    arb_init(part);
+    arb_init(q);
+    for (prec = 64; order == 2; prec *= 2) {
+        if (stopped && stopped(context))
+            break;
+        kelvo_root_part(part, roots, k, imaginary, prec);
+        arb_set_fmpq(q, t, prec + 64);
+        if (!arb_overlaps(part, q)) {
+            order = arb_lt(part, q) ? -1 : 1;
+        } else if (!tested && prec >= KELVO_EXACT_AFTER) {
+            tested = 1;
+            if (part_is(roots->v + k, imaginary, t))
+                order = 0;
+        }
+    }
+    arb_clear(part);
+    arb_clear(q);
+    return order == 2 ? KELVO_STOPPED : order;
+}
+
+// Whether root l of the same roots is the conjugate of the non-real root k:
+// the conjugate of k's ball meets exactly one ball (refined until it does),
+// and the conjugate, a root of the same real polynomial, lies in that one.
+static int conjugates(kelvo_roots* r, slong k, slong l)
+{
+    acb_t c;
+    slong prec = 128, met, j;
+    acb_init(c);
+    for (;; prec *= 2) {
+        acb_conj(c, QQBAR_ENCLOSURE(r->v + k));
+        met = -1;
+        for (j = 0; j < r->n; ++j)
+            if (acb_overlaps(c, QQBAR_ENCLOSURE(r->v + j)))
+                met = met == -1 ? j : -2;
+        if (met >= 0)
+            break;
+        refine(r, k, prec);
+    }
+    acb_clear(c);
+    return met == l;
+}
+
+int kelvo_roots_cmp_part(kelvo_roots* a, long k, kelvo_roots* b, long l, int imaginary,
+                         int (*stopped)(void*), void* context)
+{
+    arb_t x, y;
+    slong prec;
+    int order = 2;
+    if (a == b && k == l)
+        return 0;
+    if (imaginary) {
+        const int sx = kelvo_root_sgn_im(a, k), sy = kelvo_root_sgn_im(b, l);
+        if (sx != sy)
+            return sx < sy ? -1 : 1;
+        if (sx == 0)
+            return 0;
+    } else if (a == b && !qqbar_is_real(a->v + k) && !qqbar_is_real(a->v + l) &&
+               kelvo_root_sgn_im(a, k) != kelvo_root_sgn_im(a, l) && conjugates(a, k, l)) {
+        return 0; // a pair's real parts
+    }
+    arb_init(x);
+    arb_init(y);
+    for (prec = 64; order == 2; prec *= 2) {
+        if (stopped && stopped(context))
+            break;
+        kelvo_root_part(x, a, k, imaginary, prec);
+        kelvo_root_part(y, b, l, imaginary, prec);
+        if (!arb_overlaps(x, y))
+            order = arb_lt(x, y) ? -1 : 1;
+        else if (prec >= 16 * KELVO_EXACT_AFTER) // equal, or nearly: Calcium decides
+            order = imaginary ? qqbar_cmp_im(a->v + k, b->v + l) : qqbar_cmp_re(a->v + k, b->v + l);
+    }
+    arb_clear(x);
+    arb_clear(y);
+    return order == 2 ? KELVO_STOPPED : order;
 }

@@ -177,8 +177,6 @@ struct Roots
     Roots& operator=(const Roots&) = delete;
     ~Roots() { kelvo_roots_free(r); }
     kelvo_roots* r;
-
-private:
     static int stopped(void* stop) { return static_cast<const StopToken*>(stop)->requested(); }
 };
 
@@ -642,6 +640,45 @@ struct Analysis
     std::vector<std::unique_ptr<Roots>> roots;
 };
 
+// An answer of the exact comparisons, or Stopped.
+int ordered(int order)
+{
+    if (order == KELVO_STOPPED)
+        throw Stopped{};
+    return order;
+}
+
+// The real (imaginary) parts of two eigenvalues compared exactly: −1, 0, 1.
+// Their doubles order them where they differ (rounding to nearest keeps the
+// order); where they are the same, or ±0 or ±inf, the exact values decide,
+// compared in x, which orders them as λ = shift + x 10^-e does.
+int compareParts(const Analysis& s, const Eigenvalue& x, const Eigenvalue& y, bool imaginary,
+                 const StopToken* stop)
+{
+    const double dx = imaginary ? x.im : x.re, dy = imaginary ? y.im : y.re;
+    if (dx != dy)
+        return dx < dy ? -1 : 1;
+    if (x.factor == y.factor && x.root == y.root)
+        return 0;
+    if (imaginary && (x.imaginarySign != y.imaginarySign || x.imaginarySign == 0))
+        return (x.imaginarySign > y.imaginarySign) - (x.imaginarySign < y.imaginarySign);
+    // From here on an imaginary part is of a pair: neither is rational.
+    const auto inX = [&](const mpq_class& q) { return Rational((q - s.shift) * powerOfTen(s.e)); };
+    auto* const stopped = stop ? &Roots::stopped : nullptr;
+    void* const context = const_cast<StopToken*>(stop);
+    if (x.exact && y.exact)
+        return cmp(*x.exact, *y.exact) < 0 ? -1 : cmp(*x.exact, *y.exact) > 0;
+    if (x.exact || y.exact) {
+        const Eigenvalue& root = x.exact ? y : x;
+        const Rational t = inX(x.exact ? *x.exact : *y.exact);
+        const int order = ordered(kelvo_root_cmp_part(s.roots[root.factor]->r, long(root.root),
+                                                      imaginary, t.q, stopped, context));
+        return x.exact ? -order : order;
+    }
+    return ordered(kelvo_roots_cmp_part(s.roots[x.factor]->r, long(x.root), s.roots[y.factor]->r,
+                                        long(y.root), imaginary, stopped, context));
+}
+
 Analysis analyse(const Matrix& a, const StopToken* stop)
 {
     Analysis out;
@@ -683,7 +720,7 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
         std::vector<Eigenvalue> roots;
         if (degree == 1) {
             const mpq_class root = shift - c[1] * down; // monic
-            roots.push_back({Nearest(root), 0, f, 0, root, LatexNumber(root)});
+            roots.push_back({Nearest(root), 0, 0, f, 0, root, LatexNumber(root)});
         } else if (degree > 1) {
             // Integer coefficients of the same roots; irreducible.
             mpz_class common = 1;
@@ -703,20 +740,21 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
                 const double re = nearestPart(r, k, false, shift, e, stop);
                 const double im = nearestPart(r, k, true, shift, e, stop);
                 roots.push_back(
-                    {re, im, f, size_t(k), std::nullopt,
+                    {re, im, kelvo_root_sgn_im(r.r, k), f, size_t(k), std::nullopt,
                      valueLatex(r, k, shift, e, degree, s.factors[f].coefficients, re, im)});
             }
         }
         for (int m = 0; m < scaled[f].multiplicity; ++m)
             s.values.insert(s.values.end(), roots.begin(), roots.end());
     }
-    std::sort(s.values.begin(), s.values.end(), [](const Eigenvalue& x, const Eigenvalue& y) {
-        return x.re != y.re ? x.re < y.re : x.im < y.im;
-    });
     out.roots.resize(scaled.size());
     out.shift = shift;
     out.e = e;
     out.scaled = scaled;
+    std::sort(s.values.begin(), s.values.end(), [&](const Eigenvalue& x, const Eigenvalue& y) {
+        const int re = compareParts(out, x, y, false, stop);
+        return re != 0 ? re < 0 : compareParts(out, x, y, true, stop) < 0;
+    });
     return out;
 }
 
@@ -1110,14 +1148,14 @@ Eigenvectors eigenvectorsFrom(const Analysis& s, const Matrix& m, const StopToke
         bool seen = false;
         for (const Eigenspace& done : out.spaces)
             seen = seen || (done.factor == e.factor && done.root == e.root);
-        if (seen || e.im < 0)
+        if (seen || e.imaginarySign < 0)
             continue; // listed already, or the conjugate of a + bi, b > 0
         Eigenspace space;
         space.value = v;
         space.factor = e.factor;
         space.root = e.root;
         space.algebraic = s.scaled[e.factor].multiplicity;
-        space.real = e.im == 0;
+        space.real = e.imaginarySign == 0;
         const std::vector<mpq_class>& c = s.scaled[e.factor].coefficients;
         std::vector<std::vector<QPoly>> basis;
         if (c.size() == 2) { // a rational x = −c1
@@ -1312,82 +1350,111 @@ SingularValues SingularValuesOf(const Matrix& a, const StopToken* stop)
     return out;
 }
 
-Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
+namespace {
+
+using Powers = std::vector<std::unique_ptr<FlintMatrix>>;
+
+// c(A) = Σ c_k A^k, the A^k from powers (as many as c has coefficients).
+void polynomialAt(fmpq_mat_t out, const QPoly& c, const Powers& power)
 {
-    const long n = long(a.size());
-    Exponential out;
-    const std::vector<mpq_class> chi = CharacteristicPolynomial(a);
-    size_t m = 0; // the multiplicity of 0
-    while (m < chi.size() - 1 && chi[chi.size() - 1 - m] == 0)
-        ++m;
-    out.zeroMultiplicity = m;
-    // A^0 .. A^(n-1).
-    std::vector<std::unique_ptr<FlintMatrix>> power;
-    power.push_back(std::make_unique<FlintMatrix>(n, n));
-    fmpq_mat_one(power[0]->m);
-    const FlintMatrix am(a);
-    for (long k = 1; k < n; ++k) {
-        if (stop)
-            stop->check();
-        power.push_back(std::make_unique<FlintMatrix>(n, n));
-        fmpq_mat_mul(power[size_t(k)]->m, power[size_t(k) - 1]->m, am.m);
+    fmpq_mat_zero(out);
+    FlintMatrix term(fmpq_mat_nrows(out), fmpq_mat_ncols(out));
+    fmpq_t coefficient;
+    fmpq_init(coefficient);
+    for (long k = 0; k < fmpq_poly_length(c.p); ++k) {
+        fmpq_poly_get_coeff_fmpq(coefficient, c.p, k);
+        fmpq_mat_scalar_mul_fmpq(term.m, power[size_t(k)]->m, coefficient);
+        fmpq_mat_add(out, out, term.m);
     }
-    // P0 = h(A), h = q (q^-1 mod x^m) mod χ for χ = x^m q.
-    FlintMatrix p0(n, n), e0(n, n), rest(n, n), term(n, n);
-    if (m > 0) {
-        QPoly c = fromCoefficients(chi), q, u, h;
-        fmpq_poly_shift_right(q.p, c.p, slong(m));
-        fmpq_poly_inv_series(u.p, q.p, slong(m));
-        fmpq_poly_mul(h.p, u.p, q.p);
-        fmpq_poly_rem(h.p, h.p, c.p);
-        fmpq_t coefficient;
-        fmpq_init(coefficient);
-        for (long k = 0; k < fmpq_poly_length(h.p); ++k) {
-            fmpq_poly_get_coeff_fmpq(coefficient, h.p, k);
-            fmpq_mat_scalar_mul_fmpq(term.m, power[size_t(k)]->m, coefficient);
-            fmpq_mat_add(p0.m, p0.m, term.m);
-        }
-        // E0 = Σ_{k<m} A^k P0 / k!.
-        fmpz_t factorial;
-        fmpz_init_set_ui(factorial, 1);
-        for (long k = 0; k < long(m); ++k) {
-            if (k > 0)
-                fmpz_mul_ui(factorial, factorial, static_cast<ulong>(k));
-            fmpq_mat_mul(term.m, power[size_t(k)]->m, p0.m);
-            fmpq_mat_scalar_div_fmpz(term.m, term.m, factorial);
-            fmpq_mat_add(e0.m, e0.m, term.m);
-        }
-        fmpz_clear(factorial);
-        fmpq_clear(coefficient);
+    fmpq_clear(coefficient);
+}
+
+// δ with δ(A) the semisimple part D of A (A = D + N, N nilpotent, the two
+// commuting polynomials in A), for A's characteristic polynomial χ: Newton's
+// method on g(δ) ≡ 0 modulo χ from δ = x, g the squarefree part of χ. Each
+// step doubles the power of g that δ − x is divisible by, so it ends after
+// about log2 of the largest multiplicity; δ = x where χ is squarefree.
+QPoly semisimple(const QPoly& chi)
+{
+    QPoly derivative, common, g, dg, delta, t, u, inverse, unused;
+    fmpq_poly_derivative(derivative.p, chi.p);
+    fmpq_poly_gcd(common.p, chi.p, derivative.p);
+    fmpq_poly_div(g.p, chi.p, common.p);
+    fmpq_poly_derivative(dg.p, g.p);
+    fmpq_poly_set_coeff_si(delta.p, 1, 1);
+    fmpq_poly_rem(delta.p, delta.p, chi.p); // of a degree below n, for n = 1 too
+    for (;;) {
+        fmpq_poly_compose(t.p, g.p, delta.p);
+        fmpq_poly_rem(t.p, t.p, chi.p);
+        if (fmpq_poly_is_zero(t.p))
+            return delta;
+        // g'(δ) ≡ g'(x) modulo g, prime to g and so to χ: invertible.
+        fmpq_poly_compose(u.p, dg.p, delta.p);
+        fmpq_poly_rem(u.p, u.p, chi.p);
+        fmpq_poly_xgcd(common.p, inverse.p, unused.p, u.p, chi.p);
+        fmpq_poly_mul(t.p, t.p, inverse.p);
+        fmpq_poly_sub(delta.p, delta.p, t.p);
+        fmpq_poly_rem(delta.p, delta.p, chi.p);
     }
-    // I − P0, and which cells every A^k (I − P0) leaves 0.
-    fmpq_mat_one(rest.m);
-    fmpq_mat_sub(rest.m, rest.m, p0.m);
+}
+
+// Which cells of e^A are rational. e^A = Σ_λ e^λ C_λ with C_λ = e^N P_λ
+// (P_λ the projection on λ's generalised eigenspace, N = A − D nilpotent),
+// the C_λ algebraic; by Lindemann–Weierstrass a cell is rational exactly
+// where (C_λ)_ij = 0 for every λ ≠ 0, and then it is (C_0)_ij. Those are
+// zero together exactly where (D^s e^N (I − P0))_ij = Σ_{λ≠0} λ^s (C_λ)_ij
+// is zero for s < n (Vandermonde): rational matrices only. (A^k (I − P0)
+// alone misses cells where the terms of e^N cancel: [[0, 1], [−1, 2]] has
+// e^A = e A, whose corner is 0.)
+std::vector<std::vector<bool>> rationalCells(const fmpq_mat_t a, const QPoly& chi,
+                                             const Powers& power, const fmpq_mat_t p0,
+                                             const StopToken* stop)
+{
+    const long n = fmpq_mat_nrows(a);
+    FlintMatrix d(n, n), nilpotent(n, n), f(n, n), term(n, n), next(n, n);
+    polynomialAt(d.m, semisimple(chi), power);
+    fmpq_mat_sub(nilpotent.m, a, d.m);
+    // F = e^N (I − P0) = Σ_{k<n} N^k (I − P0) / k!.
+    fmpq_mat_one(term.m);
+    fmpq_mat_sub(term.m, term.m, p0);
+    fmpq_mat_set(f.m, term.m);
+    Integer k;
+    for (fmpz_one(k.z); fmpz_cmp_si(k.z, n) < 0 && !fmpq_mat_is_zero(term.m);
+         fmpz_add_ui(k.z, k.z, 1)) {
+        fmpq_mat_mul(next.m, nilpotent.m, term.m);
+        fmpq_mat_scalar_div_fmpz(term.m, next.m, k.z);
+        fmpq_mat_add(f.m, f.m, term.m);
+    }
     std::vector<std::vector<bool>> rational(size_t(n), std::vector<bool>(size_t(n), true));
-    for (long k = 0; k < n; ++k) {
+    bool any = true;
+    for (long s = 0; s < n && any; ++s) {
         if (stop)
             stop->check();
-        fmpq_mat_mul(term.m, power[size_t(k)]->m, rest.m);
+        if (s > 0) {
+            fmpq_mat_mul(next.m, d.m, f.m);
+            fmpq_mat_swap(next.m, f.m);
+        }
+        any = false;
         for (long i = 0; i < n; ++i)
-            for (long j = 0; j < n; ++j)
-                if (!fmpq_is_zero(fmpq_mat_entry(term.m, i, j)))
+            for (long j = 0; j < n; ++j) {
+                if (!fmpq_is_zero(fmpq_mat_entry(f.m, i, j)))
                     rational[size_t(i)][size_t(j)] = false;
-    }
-    const Matrix exact = e0.get();
-    out.values.assign(size_t(n), std::vector<double>(size_t(n)));
-    out.exact.assign(size_t(n), std::vector<std::optional<mpq_class>>(size_t(n)));
-    size_t open = 0;
-    for (size_t i = 0; i < size_t(n); ++i)
-        for (size_t j = 0; j < size_t(n); ++j)
-            if (rational[i][j]) {
-                out.exact[i][j] = exact[i][j];
-                out.values[i][j] = Nearest(exact[i][j]);
-            } else {
-                ++open;
+                any = any || rational[size_t(i)][size_t(j)];
             }
-    // The transcendental cells from certified enclosures: none is a double
-    // or a midpoint, so a precision decides each.
-    std::vector<std::vector<bool>> decided = rational;
+    }
+    return rational;
+}
+
+// The transcendental cells of e^A from Arb's enclosures, the precision
+// doubled until each is decided. None is a double or a halfway point, so
+// the loop ends; out.precision is the last precision.
+void enclosedCells(Exponential& out, const fmpq_mat_t a, std::vector<std::vector<bool>> decided,
+                   const StopToken* stop)
+{
+    const long n = fmpq_mat_nrows(a);
+    size_t open = 0;
+    for (const auto& row : decided)
+        open += size_t(std::count(row.begin(), row.end(), false));
     struct BallMatrix
     {
         explicit BallMatrix(long n) { arb_mat_init(m, n, n); }
@@ -1399,7 +1466,7 @@ Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
     for (long prec = 64; open > 0; prec *= 2) {
         if (stop)
             stop->check();
-        arb_mat_set_fmpq_mat(x.m, am.m, prec);
+        arb_mat_set_fmpq_mat(x.m, a, prec);
         arb_mat_exp(e.m, x.m, prec);
         out.precision = prec;
         for (size_t i = 0; i < size_t(n); ++i)
@@ -1414,6 +1481,63 @@ Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
                 }
             }
     }
+}
+
+} // namespace
+
+Exponential ExponentialOf(const Matrix& a, const StopToken* stop)
+{
+    const long n = long(a.size());
+    Exponential out;
+    const std::vector<mpq_class> chi = CharacteristicPolynomial(a);
+    size_t m = 0; // the multiplicity of 0
+    while (m < chi.size() - 1 && chi[chi.size() - 1 - m] == 0)
+        ++m;
+    out.zeroMultiplicity = m;
+    // A^0 .. A^(n-1).
+    Powers power;
+    power.push_back(std::make_unique<FlintMatrix>(n, n));
+    fmpq_mat_one(power[0]->m);
+    const FlintMatrix am(a);
+    for (long k = 1; k < n; ++k) {
+        if (stop)
+            stop->check();
+        power.push_back(std::make_unique<FlintMatrix>(n, n));
+        fmpq_mat_mul(power[size_t(k)]->m, power[size_t(k) - 1]->m, am.m);
+    }
+    // P0 = h(A), h = q (q^-1 mod x^m) mod χ for χ = x^m q; C0 = e^A P0 =
+    // Σ_{k<m} A^k P0 / k!.
+    const QPoly c = fromCoefficients(chi);
+    FlintMatrix p0(n, n), c0(n, n), term(n, n);
+    if (m > 0) {
+        QPoly q, u, h;
+        fmpq_poly_shift_right(q.p, c.p, slong(m));
+        fmpq_poly_inv_series(u.p, q.p, slong(m));
+        fmpq_poly_mul(h.p, u.p, q.p);
+        fmpq_poly_rem(h.p, h.p, c.p);
+        polynomialAt(p0.m, h, power);
+        fmpz_t factorial;
+        fmpz_init_set_ui(factorial, 1);
+        for (long k = 0; k < long(m); ++k) {
+            if (k > 0)
+                fmpz_mul_ui(factorial, factorial, static_cast<ulong>(k));
+            fmpq_mat_mul(term.m, power[size_t(k)]->m, p0.m);
+            fmpq_mat_scalar_div_fmpz(term.m, term.m, factorial);
+            fmpq_mat_add(c0.m, c0.m, term.m);
+        }
+        fmpz_clear(factorial);
+    }
+    const std::vector<std::vector<bool>> rational = rationalCells(am.m, c, power, p0.m, stop);
+    const Matrix exact = c0.get();
+    out.values.assign(size_t(n), std::vector<double>(size_t(n)));
+    out.exact.assign(size_t(n), std::vector<std::optional<mpq_class>>(size_t(n)));
+    for (size_t i = 0; i < size_t(n); ++i)
+        for (size_t j = 0; j < size_t(n); ++j)
+            if (rational[i][j]) {
+                out.exact[i][j] = exact[i][j];
+                out.values[i][j] = Nearest(exact[i][j]);
+            }
+    enclosedCells(out, am.m, rational, stop);
     return out;
 }
 

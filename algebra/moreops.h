@@ -66,17 +66,22 @@ struct Factor
 };
 std::vector<Factor> Factorise(const std::vector<mpq_class>& monic);
 
-// The n eigenvalues, repeated by multiplicity, sorted by real part and then
-// imaginary part, each part the nearest double to its exact value, ties to
-// even, +0 for an exact zero: a part is refined from a certified enclosure
-// until its double is decided, and decided exactly where it turns out to be
-// rational (a tie or a zero can be no other way). The matrix is scaled by a
-// power of ten first where its entries are far from 1, so that the roots
-// are isolated on a polynomial of ordinary size.
+// The n eigenvalues, repeated by multiplicity, sorted by their exact real
+// parts and then their exact imaginary parts (never by the doubles, which
+// may be equal, 0 or inf for distinct values), each part the nearest double
+// to its exact value, ties to even, +0 for an exact zero: a part is refined
+// from a certified enclosure until its double is decided, and decided
+// exactly where it turns out to be rational (a tie or a zero can be no
+// other way). The matrix is scaled by a power of ten first where its
+// entries are far from 1, so that the roots are isolated on a polynomial of
+// ordinary size.
 struct Eigenvalue
 {
     double re = 0;
     double im = 0;
+    // The sign of the exact imaginary part: 0 for a real eigenvalue, ±1 for
+    // a member of a pair, whatever im rounds to.
+    int imaginarySign = 0;
     size_t factor = 0; // which of Factorise()'s factors it is a root of
     size_t root = 0;   // which of that factor's roots (each listed once per multiplicity)
     std::optional<mpq_class> exact; // where it is rational

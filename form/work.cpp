@@ -523,10 +523,11 @@ WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
         r.status = WorkResult::Status::Matrix;
         for (const kelvo::exact::Eigenvalue& e : out->spectrum->values) {
             r.values.push_back({e.re, e.im});
+            const bool real = e.imaginarySign == 0;
             r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : std::string(),
-                               e.im == 0 ? std::string("0") : std::string()});
+                               real ? std::string("0") : std::string()});
             r.latex.push_back({e.exact ? kelvo::exact::LatexNumber(*e.exact) : std::string(),
-                               e.im == 0 ? std::string("0") : std::string()});
+                               real ? std::string("0") : std::string()});
         }
         r.outcome = std::move(out);
         return r;

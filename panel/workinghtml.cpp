@@ -198,12 +198,13 @@ std::string columns(const std::vector<size_t>& pivots)
     return out.empty() ? "没有" : out;
 }
 
-// A root's nearest doubles, never broken across lines.
-std::string nearest(double re, double im)
+// A root's nearest doubles, never broken across lines; a pair's imaginary
+// part even where it rounds to ±0.
+std::string nearest(double re, double im, bool pair = false)
 {
     std::string out = ShortestText(re);
-    if (im != 0)
-        out += (im < 0 ? " - " : " + ") + ShortestText(std::fabs(im)) + "i";
+    if (im != 0 || pair)
+        out += (std::signbit(im) ? " - " : " + ") + ShortestText(std::fabs(im)) + "i";
     return "<nobr>" + out + "</nobr>";
 }
 
@@ -690,7 +691,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
                 if (v.factor == f &&
                     std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
                     listed.push_back(v.root);
-                    html += "<br>" + nearest(v.re, v.im);
+                    html += "<br>" + nearest(v.re, v.im, v.imaginarySign != 0);
                     // Its radicals, where it has them.
                     if (v.latex.rfind("\\left(\\text{Root", 0) != 0)
                         html += "<nobr> = " + PlainFromLatex(v.latex) + "</nobr>";
