@@ -95,12 +95,15 @@ struct SingularValues
 };
 SingularValues SingularValuesOf(const Matrix& a, const StopToken* stop = nullptr);
 
-// e^A for a square A, each cell the nearest double to its value. A cell is
-// rational exactly where (A^k (I − P0))_ij = 0 for k < n, P0 the projection
-// on the generalised eigenspace of 0 along the others (by Lindemann–
-// Weierstrass every other cell is transcendental), and then it is
-// (Σ_{k<m} A^k P0 / k!)_ij, m the multiplicity of 0; the others come from
-// Arb's arb_mat_exp, its precision doubled until every double is decided.
+// e^A for a square A, each cell the nearest double to its value. With
+// A = D + N (D semisimple, N nilpotent, both polynomials in A) and P0 the
+// projection on the generalised eigenspace of 0 along the others, a cell is
+// rational exactly where (D^s e^N (I − P0))_ij = 0 for s < n (the
+// coefficient of every e^λ, λ ≠ 0, is 0 there; by Lindemann–Weierstrass
+// every other cell is transcendental), and then it is (Σ_{k<m} A^k P0 /
+// k!)_ij, m the multiplicity of 0; the others come from Arb's arb_mat_exp,
+// its precision doubled until every double is decided, which a
+// transcendental number always is.
 struct Exponential
 {
     std::vector<std::vector<double>> values;

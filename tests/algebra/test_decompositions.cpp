@@ -12,6 +12,7 @@
 #include <functional>
 #include <mpfr.h>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -296,6 +297,13 @@ TEST(SingularValues, KnownValuesAndConditionNumbers)
     EXPECT_TRUE(sameBits(*wide.condition, std::sqrt(2.0)));
 }
 
+mpq_class tenTo(int e)
+{
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(e)));
+    return e < 0 ? mpq_class(1, p) : mpq_class(p);
+}
+
 // e^A by its power series at 2000 bits, each cell rounded once.
 std::vector<std::vector<double>> seriesExp(const Matrix& a)
 {
@@ -346,6 +354,53 @@ double mpfrOf(const std::function<int(mpfr_t)>& f)
     const double out = mpfr_get_d(x, MPFR_RNDN);
     mpfr_clear(x);
     return out;
+}
+
+// Where σ² leaves the doubles (below the least subnormal, above the largest
+// double, or 1e±400) the order and σ1/σn come from the exact values: largest
+// first, the condition number of the matrix scaled to 1.
+TEST(SingularValues, OrderAndConditionBeyondTheDoubles)
+{
+    const auto scaled = [](const Matrix& a, int e) {
+        Matrix m = a;
+        for (auto& row : m)
+            for (mpq_class& x : row)
+                x *= tenTo(e);
+        return m;
+    };
+    const double condition = 2.618033988749895;
+    for (int e : {-200, -170, 160, 200, -1000, 1000}) {
+        const std::string name = "1e" + std::to_string(e);
+        // diag(1, 3) and diag(1, 1e-3, 3e-3)-like: rational σ.
+        const kelvo::exact::SingularValues two =
+            kelvo::exact::SingularValuesOf(scaled(ints({{1, 0}, {0, 3}}), e));
+        EXPECT_TRUE(sameBits(two.values[0], surdByMpfr({3 * tenTo(e), 1})) &&
+                    sameBits(two.values[1], surdByMpfr({tenTo(e), 1})))
+            << name << ": " << two.values[0] << " " << two.values[1];
+        ASSERT_TRUE(two.condition) << name;
+        EXPECT_TRUE(sameBits(*two.condition, 3.0)) << name << ": " << *two.condition;
+        Matrix three = ints({{0, 0, 0}, {0, 1, 0}, {0, 0, 3}});
+        three = scaled(three, e);
+        three[0][0] = 1;
+        const kelvo::exact::SingularValues t = kelvo::exact::SingularValuesOf(three);
+        const mpq_class k = e < 0 ? mpq_class(1 / tenTo(e)) : mpq_class(3 * tenTo(e));
+        ASSERT_TRUE(t.condition) << name;
+        EXPECT_TRUE(sameBits(*t.condition, surdByMpfr({k, 1}))) << name << ": " << *t.condition;
+        EXPECT_TRUE(sameBits(t.values[0], e < 0 ? 1.0 : surdByMpfr({3 * tenTo(e), 1}))) << name;
+        // 10^e [[1, 1], [0, 1]]: σ = 10^e (√5 ± 1)/2, κ = (3 + √5)/2.
+        const kelvo::exact::SingularValues g =
+            kelvo::exact::SingularValuesOf(scaled(ints({{1, 1}, {0, 1}}), e));
+        const double first = mpfrOf([&](mpfr_t x) {
+            mpfr_sqrt_ui(x, 5, MPFR_RNDN);
+            mpfr_add_ui(x, x, 1, MPFR_RNDN);
+            mpfr_div_ui(x, x, 2, MPFR_RNDN);
+            return mpfr_mul_q(x, x, tenTo(e).get_mpq_t(), MPFR_RNDN);
+        });
+        EXPECT_TRUE(sameBits(g.values[0], first)) << name << ": " << g.values[0];
+        EXPECT_TRUE(g.values[0] >= g.values[1]) << name;
+        ASSERT_TRUE(g.condition) << name;
+        EXPECT_TRUE(sameBits(*g.condition, condition)) << name << ": " << *g.condition;
+    }
 }
 
 TEST(Exponential, ClosedForms)
@@ -429,6 +484,198 @@ TEST(Exponential, AgainstThePowerSeries)
                     << seed << " (" << i << ", " << j << "): " << x.values[i][j] << " vs "
                     << s[i][j];
     }
+}
+
+// The inverse by Gauss–Jordan elimination, written here.
+Matrix inverse(Matrix m)
+{
+    const size_t n = m.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            m[i].push_back(i == j ? 1 : 0);
+    for (size_t c = 0; c < n; ++c) {
+        size_t p = c;
+        while (m[p][c] == 0)
+            ++p;
+        std::swap(m[p], m[c]);
+        const mpq_class pivot = m[c][c];
+        for (mpq_class& x : m[c])
+            x /= pivot;
+        for (size_t r = 0; r < n; ++r)
+            if (r != c && m[r][c] != 0) {
+                const mpq_class f = m[r][c];
+                for (size_t j = 0; j < 2 * n; ++j)
+                    m[r][j] -= f * m[c][j];
+            }
+    }
+    for (auto& row : m)
+        row.erase(row.begin(), row.begin() + long(n));
+    return m;
+}
+
+// e^A as Σ e^λ M_λ with rational M_λ: an exact oracle where A's eigenvalues
+// are rational. A cell is rational exactly where every M_λ, λ ≠ 0, is 0
+// there; the others by MPFR at 2000 bits, rounded once.
+struct Spectral
+{
+    std::string name;
+    Matrix a;
+    std::vector<std::pair<mpq_class, Matrix>> terms;
+};
+
+// D A D^-1 for the diagonal D = diag(d): e^A's cells scaled by d_i / d_j.
+Spectral conjugated(const Spectral& s, const std::vector<mpq_class>& d)
+{
+    const auto scale = [&](Matrix m) {
+        for (size_t i = 0; i < m.size(); ++i)
+            for (size_t j = 0; j < m.size(); ++j)
+                m[i][j] *= d[i] / d[j];
+        return m;
+    };
+    Spectral out{s.name + " conjugated", scale(s.a), {}};
+    for (const auto& [lambda, m] : s.terms)
+        out.terms.emplace_back(lambda, scale(m));
+    return out;
+}
+
+// S J S^-1 for J of Jordan blocks (eigenvalue, size, the entries above the
+// diagonal): M_λ = S E_λ S^-1, E_λ the blocks' e^N at λ's places.
+Spectral similar(const std::string& name, const Matrix& s,
+                 const std::vector<std::tuple<mpq_class, size_t, mpq_class>>& blocks)
+{
+    const size_t n = s.size();
+    Matrix j(n, std::vector<mpq_class>(n));
+    std::vector<std::pair<mpq_class, Matrix>> e;
+    size_t at = 0;
+    for (const auto& [lambda, size, above] : blocks) {
+        auto it =
+            std::find_if(e.begin(), e.end(), [&](const auto& t) { return t.first == lambda; });
+        if (it == e.end())
+            it = e.insert(e.end(), {lambda, Matrix(n, std::vector<mpq_class>(n))});
+        for (size_t r = 0; r < size; ++r) {
+            j[at + r][at + r] = lambda;
+            if (r + 1 < size)
+                j[at + r][at + r + 1] = above;
+            // e^N of the block: above^k / k! on the k-th diagonal.
+            mpq_class term = 1;
+            for (size_t k = 0; r + k < size; ++k) {
+                it->second[at + r][at + r + k] = term;
+                term = term * above / long(k + 1);
+            }
+        }
+        at += size;
+    }
+    const Matrix si = inverse(s);
+    Spectral out{name, multiply(multiply(s, j), si), {}};
+    for (const auto& [lambda, m] : e)
+        out.terms.emplace_back(lambda, multiply(multiply(s, m), si));
+    return out;
+}
+
+void expectOracle(const Spectral& s)
+{
+    const kelvo::exact::Exponential x = kelvo::exact::ExponentialOf(s.a);
+    const size_t n = s.a.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            bool rational = true;
+            mpq_class value = 0;
+            for (const auto& [lambda, m] : s.terms) {
+                if (lambda == 0)
+                    value = m[i][j];
+                else
+                    rational = rational && m[i][j] == 0;
+            }
+            double expected;
+            if (rational) {
+                EXPECT_EQ(x.exact[i][j], value) << s.name << " (" << i << ", " << j << ")";
+                mpfr_t r;
+                mpfr_init2(r, 53);
+                mpfr_set_q(r, value.get_mpq_t(), MPFR_RNDN);
+                expected = mpfr_get_d(r, MPFR_RNDN);
+                mpfr_clear(r);
+            } else {
+                EXPECT_FALSE(x.exact[i][j]) << s.name << " (" << i << ", " << j << ")";
+                expected = mpfrOf([&](mpfr_t sum) {
+                    mpfr_t t;
+                    mpfr_init2(t, 2000);
+                    mpfr_set_zero(sum, 1);
+                    for (const auto& [lambda, m] : s.terms) {
+                        mpfr_set_q(t, lambda.get_mpq_t(), MPFR_RNDN);
+                        mpfr_exp(t, t, MPFR_RNDN);
+                        mpfr_mul_q(t, t, m[i][j].get_mpq_t(), MPFR_RNDN);
+                        mpfr_add(sum, sum, t, MPFR_RNDN);
+                    }
+                    mpfr_clear(t);
+                    return 0;
+                });
+            }
+            EXPECT_TRUE(sameBits(x.values[i][j], expected))
+                << s.name << " (" << i << ", " << j << "): " << x.values[i][j] << " vs "
+                << expected;
+        }
+}
+
+// Cells where the terms of e^N cancel: exactly 0 ([[0, 1], [−1, 2]] has
+// e^A = e A), exactly −4, or a rational halfway between two doubles, each
+// with its exact value; then S J S^-1 for Jordan blocks about 0 and other
+// rational eigenvalues under a few S.
+TEST(Exponential, CellsWhereTheTermsCancel)
+{
+    const auto sub = [](Matrix a, const mpq_class& l) {
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i][i] -= l;
+        return a;
+    };
+    const Matrix three = ints({{2, 0, -1}, {2, 3, -1}, {6, 4, -3}}); // λ = 0, and 1 twice
+    const Matrix p0 = multiply(sub(three, 1), sub(three, 1));        // (A − I)²
+    Matrix rest = sub(p0, 1);
+    for (auto& row : rest)
+        for (mpq_class& x : row)
+            x = -x; // I − P0
+    std::vector<Spectral> cases = {
+        {"[[0, 1], [-1, 2]]", ints({{0, 1}, {-1, 2}}), {{1, ints({{0, 1}, {-1, 2}})}}},
+        {"[[2, 1], [-1, 0]]", ints({{2, 1}, {-1, 0}}), {{1, ints({{2, 1}, {-1, 0}})}}},
+        {"[[1, 1], [-1, 3]]", ints({{1, 1}, {-1, 3}}), {{2, ints({{0, 1}, {-1, 2}})}}},
+        {"the 3 x 3 with a cell of -4", three, {{0, p0}, {1, multiply(three, rest)}}},
+    };
+    // (0, 1) is −1 exactly beside a Jordan block of 1; scaled to 1 + 2^-53
+    // (ties to even: 1) and 1 + 3 2^-53 (1 + 2^-51).
+    const Spectral half =
+        similar("a rational cell beside a block", ints({{-1, -1, -1}, {-1, -1, 0}, {-1, 0, 1}}),
+                {{0, 1, 1}, {1, 2, 1}});
+    const mpq_class ulp(1, mpz_class(1) << 53);
+    const Spectral down = conjugated(half, {1 + ulp, -1, 1}),
+                   up = conjugated(half, {1 + 3 * ulp, -1, 1});
+    for (size_t k = 0, size = cases.size(); k < size; ++k)
+        cases.push_back(conjugated(cases[k], k == 3
+                                                 ? std::vector<mpq_class>{mpq_class(1, 10), 2, -5}
+                                                 : std::vector<mpq_class>{3, -7}));
+    cases.insert(cases.end(), {half, down, up});
+    const std::vector<Matrix> s3 = {
+        ints({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), ints({{1, 1, 0}, {0, 1, 1}, {1, 1, 1}}),
+        ints({{2, -1, 0}, {1, 0, 1}, {0, 1, 3}}), ints({{1, 2, 3}, {0, 1, 4}, {5, 6, 0}})};
+    const std::vector<std::vector<std::tuple<mpq_class, size_t, mpq_class>>> blocks = {
+        {{1, 3, 1}},
+        {{0, 1, 1}, {1, 2, 1}},
+        {{0, 2, 1}, {-2, 1, 1}},
+        {{mpq_class(1, 2), 2, 3}, {-1, 1, 1}},
+        {{2, 1, 1}, {-3, 2, mpq_class(-1, 4)}},
+    };
+    for (size_t i = 0; i < s3.size(); ++i)
+        for (size_t b = 0; b < blocks.size(); ++b)
+            cases.push_back(
+                similar("S" + std::to_string(i) + " J" + std::to_string(b), s3[i], blocks[b]));
+    for (const Spectral& s : cases)
+        expectOracle(s);
+    // The named ones' cells as the closed forms say, and the ties.
+    const kelvo::exact::Exponential named = kelvo::exact::ExponentialOf(cases[0].a);
+    EXPECT_TRUE(sameBits(named.values[0][0], 0.0));
+    EXPECT_EQ(named.exact[0][0], 0);
+    EXPECT_EQ(kelvo::exact::ExponentialOf(three).exact[0][1], -4);
+    EXPECT_EQ(kelvo::exact::ExponentialOf(down.a).exact[0][1], 1 + ulp);
+    EXPECT_TRUE(sameBits(kelvo::exact::ExponentialOf(down.a).values[0][1], 1.0));
+    EXPECT_TRUE(sameBits(kelvo::exact::ExponentialOf(up.a).values[0][1], 1 + 0x1p-51));
 }
 
 TEST(Decompositions, StopWhenAsked)

@@ -695,6 +695,21 @@ double surd(long a, long b, long c, long d)
     return out;
 }
 
+// √c t to the nearest double, through MPFR.
+double mpfrNearest(const mpq_class& t, long c)
+{
+    mpfr_t x, y;
+    mpfr_init2(x, 512);
+    mpfr_init2(y, 512);
+    mpfr_sqrt_ui(x, static_cast<unsigned long>(c), MPFR_RNDN);
+    mpfr_set_q(y, t.get_mpq_t(), MPFR_RNDN);
+    mpfr_mul(x, x, y, MPFR_RNDN);
+    const double out = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clear(x);
+    mpfr_clear(y);
+    return out;
+}
+
 // Each eigenvalue's vectors, a column each, as the textbook's null space of
 // A − λI gives them; the doubles' bits, and every vector exactly an
 // eigenvector: (A − λI) v = 0 in the field of λ.
@@ -843,6 +858,99 @@ TEST(Jordan, ChainsOfKnownMatrices)
         }
         EXPECT_EQ(columns, c.a.size()) << c.name;
     }
+}
+
+// A pair a ± bi whose b is far below the doubles (its double ±0) is still a
+// pair: ordered by the exact imaginary part (−b first), its eigenvector's
+// real and imaginary parts as P's columns, one chain of length 1.
+TEST(Eigenvectors, PairsWhoseImaginaryPartRoundsToZero)
+{
+    const double root3 = surd(0, 1, 3, 1);
+    for (int k : {300, 320, 330, 400, 1000, 4000})
+        for (int three : {1, 3}) {
+            // [[2, 3t], [−t, 2]] for three = 3: 2 ± √3 t i with (−√3 i, 1);
+            // [[1, t], [−t, 1]]: 1 ± t i with (−i, 1).
+            const mpq_class t = tenTo(-k), centre = three == 3 ? 2 : 1;
+            const Matrix a = {{centre, three * t}, {-t, centre}};
+            const std::string name = std::to_string(three) + "e-" + std::to_string(k);
+            const kelvo::exact::Spectrum s = kelvo::exact::Eigen(a);
+            ASSERT_EQ(s.values.size(), 2u) << name;
+            const double im = three == 3 ? mpfrNearest(t, 3) : kelvo::exact::Nearest(t);
+            for (size_t v = 0; v < 2; ++v) {
+                const int sign = v == 0 ? -1 : 1;
+                EXPECT_EQ(s.values[v].imaginarySign, sign) << name;
+                EXPECT_TRUE(sameBits(s.values[v].re, double(centre.get_d()))) << name;
+                EXPECT_TRUE(sameBits(s.values[v].im, sign * im)) << name << " " << v;
+            }
+            const kelvo::exact::Eigenvectors e = kelvo::exact::EigenvectorsOf(a);
+            ASSERT_EQ(e.spaces.size(), 1u) << name;
+            const kelvo::exact::Eigenspace& space = e.spaces[0];
+            EXPECT_FALSE(space.real) << name;
+            ASSERT_EQ(space.values.size(), 1u) << name;
+            const double re0 = 0, im0 = three == 3 ? -root3 : -1;
+            EXPECT_TRUE(sameBits(space.values[0][0].first, re0) &&
+                        sameBits(space.values[0][0].second, im0) &&
+                        sameBits(space.values[0][1].first, 1) &&
+                        sameBits(space.values[0][1].second, 0))
+                << name << ": (" << space.values[0][0].first << ", " << space.values[0][0].second
+                << ")";
+            for (size_t i = 0; i < 2; ++i)
+                EXPECT_TRUE(
+                    residueIsZero(a, e, e.scaled[space.factor].coefficients, space.exact[0], {}, i))
+                    << name;
+            const kelvo::exact::Jordan j = kelvo::exact::JordanOf(a);
+            ASSERT_EQ(j.chains.size(), 1u) << name;
+            EXPECT_EQ(j.chains[0].values.size(), 1u) << name;
+            EXPECT_FALSE(j.vectors.spaces[j.chains[0].space].real) << name;
+        }
+}
+
+// Distinct eigenvalues whose doubles are the same (1 ± √2 1e-300 beside 1 ±
+// √3 1e-300 beside 1; 1 and 1 + 1e-300; inf twice) or ±0 come in their exact
+// order, and so do their eigenvectors.
+TEST(Eigenvectors, OrderOfEigenvaluesWithTheSameDouble)
+{
+    const mpq_class e = tenTo(-300);
+    // Blocks [[1, 2ε], [ε, 1]] (vectors (±√2, 1)), [[1, 3ε], [ε, 1]] ((±√3, 1))
+    // and [1]: 1 − √3ε, 1 − √2ε, 1, 1 + √2ε, 1 + √3ε.
+    Matrix a(5, std::vector<mpq_class>(5));
+    for (size_t i = 0; i < 5; ++i)
+        a[i][i] = 1;
+    a[0][1] = 2 * e;
+    a[1][0] = e;
+    a[2][3] = 3 * e;
+    a[3][2] = e;
+    const kelvo::exact::Eigenvectors got = kelvo::exact::EigenvectorsOf(a);
+    ASSERT_EQ(got.spaces.size(), 5u);
+    const double r2 = surd(0, 1, 2, 1), r3 = surd(0, 1, 3, 1);
+    const std::pair<size_t, double> expected[] = {{2, -r3}, {0, -r2}, {4, 1}, {0, r2}, {2, r3}};
+    for (size_t k = 0; k < 5; ++k) {
+        const kelvo::exact::Eigenspace& space = got.spaces[k];
+        EXPECT_TRUE(sameBits(got.spectrum.values[space.value].re, 1.0));
+        EXPECT_TRUE(sameBits(space.values[0][expected[k].first].first, expected[k].second))
+            << k << ": " << space.values[0][expected[k].first].first;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_TRUE(residueIsZero(a, got, got.scaled[space.factor].coefficients, space.exact[0],
+                                      {}, i));
+    }
+    // 1 before 1 + 1e-300: the vector of 1 first.
+    const kelvo::exact::Eigenvectors two = kelvo::exact::EigenvectorsOf({{1, 1}, {0, 1 + e}});
+    ASSERT_EQ(two.spaces.size(), 2u);
+    EXPECT_EQ(two.spectrum.values[two.spaces[0].value].exact, 1);
+    EXPECT_EQ(two.spectrum.values[two.spaces[1].value].exact, 1 + e);
+    // 1 ± i beside 1: by the imaginary part, 1 − i, 1, 1 + i.
+    const std::vector<kelvo::exact::Eigenvalue> v =
+        kelvo::exact::Eigenvalues({{1, 0, 0}, {0, 1, -1}, {0, 1, 1}});
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].im == -1 && v[1].im == 0 && v[2].im == 1);
+    EXPECT_TRUE(v[0].imaginarySign == -1 && v[1].imaginarySign == 0 && v[2].imaginarySign == 1);
+    // 1e400 [[1, 1], [1, 2]]: (3 ∓ √5)/2 1e400, both inf; vectors ((∓√5 − 1)/2, 1).
+    const Matrix huge = kelvo::exact::Scaled(tenTo(400), {{1, 1}, {1, 2}});
+    const kelvo::exact::Eigenvectors big = kelvo::exact::EigenvectorsOf(huge);
+    ASSERT_EQ(big.spaces.size(), 2u);
+    EXPECT_EQ(big.spectrum.values[0].re, HUGE_VAL);
+    EXPECT_TRUE(sameBits(big.spaces[0].values[0][0].first, surd(-1, -1, 5, 2)));
+    EXPECT_TRUE(sameBits(big.spaces[1].values[0][0].first, surd(-1, 1, 5, 2)));
 }
 
 // Asked to stop, the long loops give up by throwing.

@@ -98,6 +98,15 @@ private slots:
         QTest::newRow("eigenvalues at 1e-300")
             << int(M::Eigenvalues) << Rows{{"1", "1e-300"}, {"-1e-300", "1"}} << Rows{} << ""
             << Doubles{{1, -1e-300}, {1, 1e-300}};
+        // 1 ± 1e-400 i: a pair still, −1e-400 first though both parts round
+        // to 0; P of the real and imaginary part of (−i, 1) beside D =
+        // [[1, +0], [−0, 1]].
+        QTest::newRow("eigenvalues at 1e-400")
+            << int(M::Eigenvalues) << Rows{{"1", "1e-400"}, {"-1e-400", "1"}} << Rows{} << ""
+            << Doubles{{1, -0.0}, {1, 0.0}};
+        QTest::newRow("diagonalize, a pair at 1e-400")
+            << int(M::Diagonalize) << Rows{{"1", "1e-400"}, {"-1e-400", "1"}} << Rows{} << ""
+            << Doubles{{0, -1, 1, 0}, {1, 0, -0.0, 1}};
         // The eigenspaces' textbook bases, a column each: for 1 and for 3;
         // for i the real and imaginary part of (i, 1).
         QTest::newRow("eigenvectors") << int(M::Eigenvectors) << Rows{{"2", "1"}, {"1", "2"}}
@@ -146,6 +155,10 @@ private slots:
         QTest::newRow("exponential, nilpotent")
             << int(M::Exponential) << Rows{{"0", "1"}, {"0", "0"}} << Rows{} << ""
             << Doubles{{1, 1}, {0, 1}};
+        // e^[[0, 1], [−1, 2]] = e [[0, 1], [−1, 2]]: its corner exactly 0.
+        QTest::newRow("exponential, a cell exactly 0")
+            << int(M::Exponential) << Rows{{"0", "1"}, {"-1", "2"}} << Rows{} << ""
+            << Doubles{{0, 2.718281828459045}, {-2.718281828459045, 5.43656365691809}};
         QTest::newRow("exponential, e")
             << int(M::Exponential) << Rows{{"1"}} << Rows{} << "" << Doubles{{2.718281828459045}};
         QTest::newRow("exponential, overflow")
@@ -169,6 +182,24 @@ private slots:
         QVERIFY2(f.boxes.empty(), f.boxes.empty() ? "" : qPrintable(f.boxes[0].text));
         const Doubles got = kept(f.view->controls().listResult);
         QVERIFY2(sameBits(got, expected), qPrintable(show(got) + " not " + show(expected)));
+    }
+
+    // An imaginary part's exact value is 0 only for a real eigenvalue, not
+    // for a pair's whose double is 0.
+    void exactImaginaryParts()
+    {
+        ViewFixture f;
+        ViewFixture::setGrid(f.view->controls().list1, {{"1", "1e-400"}, {"-1e-400", "1"}});
+        f.more(MoreCommand::Eigenvalues, {});
+        const CListCtrl* result = f.view->controls().listResult;
+        for (int r = 0; r < 2; ++r) {
+            QVERIFY(result->GetItemValue(r, 1));
+            QVERIFY2(result->GetItemValue(r, 1)->exact != "0",
+                     qPrintable(result->GetItemValue(r, 1)->exact));
+        }
+        ViewFixture::setGrid(f.view->controls().list1, {{"2", "0"}, {"0", "3"}});
+        f.more(MoreCommand::Eigenvalues, {});
+        QCOMPARE(result->GetItemValue(0, 1)->exact, QString("0"));
     }
 
     // Trace and rank answer in a box, as the determinant does.
