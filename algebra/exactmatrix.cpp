@@ -6,13 +6,16 @@
 
 namespace kelvo::exact {
 
-mpq_class FromDecimal(bool negative, std::string_view digits, long exponent)
+mpq_class FromDecimal(bool negative, std::string_view digits, long exponent,
+                      std::string_view denominator)
 {
     mpz_class value(std::string(digits), 10);
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10,
                   static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
     mpq_class q = exponent >= 0 ? mpq_class(value * power) : mpq_class(value, power);
+    if (!denominator.empty())
+        q.get_den() *= mpz_class(std::string(denominator), 10);
     q.canonicalize();
     return negative ? mpq_class(-q) : q;
 }

@@ -54,17 +54,19 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// (negative ? -1 : 1) * digits * 10^exponent.
-mpq_class FromDecimal(bool negative, std::string_view digits, long exponent);
+// (negative ? -1 : 1) * digits * 10^exponent, divided by the decimal digits
+// of denominator where there are any (a typed fraction).
+mpq_class FromDecimal(bool negative, std::string_view digits, long exponent,
+                      std::string_view denominator = {});
 // Rows of decimals as the cell texts are read (anything with negative,
-// digits and exponent), as exact values.
+// digits, exponent and denominator), as exact values.
 template <class Rows> Matrix FromDecimals(const Rows& rows)
 {
     Matrix m;
     for (const auto& row : rows) {
         m.emplace_back();
         for (const auto& d : row)
-            m.back().push_back(FromDecimal(d.negative, d.digits, d.exponent));
+            m.back().push_back(FromDecimal(d.negative, d.digits, d.exponent, d.denominator));
     }
     return m;
 }

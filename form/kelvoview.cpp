@@ -68,6 +68,8 @@ CkelvoView::CkelvoView(QWidget* parent, Options options)
 
     m_list1 = m_controls.list1;
     m_list2 = m_controls.list2;
+    m_list1->SetMarksNonNumbers(true);
+    m_list2->SetMarksNonNumbers(true);
     m_listResult = m_controls.listResult;
     connectMessageMap();
     setUpKeys();

@@ -172,7 +172,7 @@ std::optional<mpq_class> parameterValue(const std::string& text)
     kelvo::DecimalNumber d;
     if (!kelvo::ReadWholeDecimal(text, d, kExactLimit))
         return std::nullopt;
-    return kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent);
+    return kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent, d.denominator);
 }
 
 std::optional<long> powerValue(const std::string& text)

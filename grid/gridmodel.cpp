@@ -1,5 +1,9 @@
 #include "gridmodel.h"
 
+#include "numbertext.h"
+
+#include <QColor>
+
 #include <algorithm>
 #include <limits>
 
@@ -104,6 +108,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (m_markNonNumbers && (role == Qt::ToolTipRole || role == Qt::BackgroundRole))
+        if (QVariant mark = nonNumberMark(index.row(), index.column(), role); mark.isValid())
+            return mark;
     if (role == Qt::ToolTipRole) {
         const CellValue* v = value(index.row(), index.column());
         if (!v)
@@ -116,6 +123,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return text(index.row(), index.column());
+}
+
+QVariant GridModel::nonNumberMark(int row, int column, int role) const
+{
+    const std::string_view text = textUtf8(row, column);
+    if (text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos ||
+        kelvo::IsWholeNumber(text))
+        return {};
+    if (role == Qt::BackgroundRole)
+        return QColor(255, 150, 0, 110); // amber, through which light and dark text both read
+    return tr("读作 %1").arg(QString::fromStdString(kelvo::ShortestText(kelvo::ReadCell(text))));
 }
 
 // A long exact value shows its beginning and end and how many digits it has;

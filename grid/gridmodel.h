@@ -92,6 +92,9 @@ public:
     // A result cell's value; setting the cell's text drops it.
     bool setValue(int row, int column, const CellValue& value);
     const CellValue* value(int row, int column) const;
+    // A cell whose text is not wholly a number shows tinted, its tooltip
+    // what it reads as ("读作 2.5" for "2.5x").
+    void setMarksNonNumbers(bool on) { m_markNonNumbers = on; }
     const std::vector<int>& widths() const { return m_content.widths; }
     const Content& content() const { return m_content; }
 
@@ -109,6 +112,8 @@ private:
     void store(int row, int column, std::string_view utf8);
     std::string_view textView(int row, int column) const; // of a cell that exists
 
+    QVariant nonNumberMark(int row, int column, int role) const;
     Content m_content;
     bool m_batch = false;
+    bool m_markNonNumbers = false;
 };

@@ -103,6 +103,11 @@ QString CListCtrl::GetItemText(int row, int column) const
     return m_model->text(row, column);
 }
 
+void CListCtrl::SetMarksNonNumbers(bool on)
+{
+    m_model->setMarksNonNumbers(on);
+}
+
 bool CListCtrl::SetItemValue(int row, int column, const CellValue& value)
 {
     return m_model->setValue(row, column, value);

@@ -35,6 +35,9 @@ public:
     using CellValue = GridModel::CellValue;
     bool SetItemValue(int row, int column, const CellValue& value);
     const CellValue* GetItemValue(int row, int column) const;
+    // Marks each cell whose text is not wholly a number (an operand's), its
+    // tooltip saying what it reads as, so that nothing is misread in silence.
+    void SetMarksNonNumbers(bool on);
     // The row and column at a point of the viewport; row -1 when no row.
     int SubItemHitTest(const QPoint& point, int* column) const;
     QRect GetSubItemRect(int row, int column) const;

@@ -1,10 +1,13 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <gmp.h>
 #include <locale.h>
+#include <mpfr.h>
 
 namespace kelvo {
 
@@ -34,10 +37,105 @@ locale_t cLocale()
     return c;
 }
 
+// A whole text of the form p/q: white space, an optional sign, digits, a
+// slash, digits, white space; q not all zeros. Its sign and digits.
+bool readFraction(std::string_view s, bool& negative, std::string_view& p, std::string_view& q)
+{
+    if (s.find('/') == std::string_view::npos)
+        return false; // the common case, at once
+    size_t i = 0;
+    negative = readSign(s, i);
+    const size_t pBegin = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    if (i == pBegin || i == s.size() || s[i] != '/')
+        return false;
+    p = s.substr(pBegin, i - pBegin);
+    const size_t qBegin = ++i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    if (i == qBegin)
+        return false;
+    q = s.substr(qBegin, i - qBegin);
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    return i == s.size() && q.find_first_not_of('0') != std::string_view::npos;
+}
+
+// p/q (decimal digits) rounded once to the nearest double, ties to even,
+// subnormals included.
+double nearestQuotient(bool negative, std::string_view p, std::string_view q)
+{
+    mpq_t x;
+    mpq_init(x);
+    mpz_set_str(mpq_numref(x), std::string(p).c_str(), 10);
+    mpz_set_str(mpq_denref(x), std::string(q).c_str(), 10);
+    mpq_canonicalize(x);
+    if (negative)
+        mpq_neg(x, x);
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t d;
+    mpfr_init2(d, 53);
+    const int t = mpfr_set_q(d, x, MPFR_RNDN);
+    mpfr_subnormalize(d, t, MPFR_RNDN);
+    const double out = mpfr_get_d(d, MPFR_RNDN);
+    mpfr_clear(d);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    mpq_clear(x);
+    return negative && out == 0 ? -0.0 : out;
+}
+
+// The end of the longest prefix ReadCell reads (0 where none).
+size_t decimalEnd(std::string_view s)
+{
+    size_t i = 0;
+    readSign(s, i);
+    size_t digits = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i)
+        ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
 } // namespace
+
+bool IsWholeNumber(std::string_view s)
+{
+    bool negative = false;
+    std::string_view p, q;
+    if (readFraction(s, negative, p, q))
+        return true;
+    size_t end = decimalEnd(s);
+    if (end == 0)
+        return false;
+    while (end < s.size() && isSpace(s[end]))
+        ++end;
+    return end == s.size();
+}
 
 double ReadCell(std::string_view s)
 {
+    bool negative = false;
+    std::string_view p, q;
+    if (readFraction(s, negative, p, q))
+        return nearestQuotient(negative, p, q);
     size_t i = 0;
     while (i < s.size() && isSpace(s[i]))
         ++i;
@@ -124,6 +222,16 @@ std::string DecimalText(double value, int digits)
 bool ReadCellDecimal(std::string_view s, DecimalNumber& number, long limit, size_t* end)
 {
     number = DecimalNumber{};
+    std::string_view p, q;
+    if (readFraction(s, number.negative, p, q)) {
+        if (static_cast<long>(std::max(p.size(), q.size())) > 2 * limit)
+            return false;
+        number.digits = p;
+        number.denominator = q;
+        if (end)
+            *end = s.size();
+        return true;
+    }
     size_t i = 0;
     const bool negative = readSign(s, i);
     std::string digits;

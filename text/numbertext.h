@@ -11,8 +11,15 @@ namespace kelvo {
 
 // The longest prefix of the form: white space, an optional sign, digits with
 // an optional point (at least one digit), an optional exponent (e, E, d or D,
-// an optional sign, digits). No prefix of that form reads 0.
+// an optional sign, digits). No prefix of that form reads 0. A text that is
+// wholly a fraction p/q of two decimal integers (white space around it, a
+// sign before p, q not 0) reads as the nearest double of p/q instead.
 double ReadCell(std::string_view text);
+
+// Whether the whole text (white space around it aside) is one number a cell
+// reads as written: a decimal by ReadCell's rule, or a fraction. A blank
+// text is none, and reads 0 as the rule says.
+bool IsWholeNumber(std::string_view text);
 
 // The "%d" reading of a field's first 63 bytes: white space, an optional
 // sign, digits; the rest is ignored. False when there is no integer or it
@@ -26,8 +33,9 @@ struct DecimalNumber
     bool negative = false;
     std::string digits = "0";
     long exponent = 0;
+    std::string denominator; // a fraction's q, its decimal digits; "" for none
 };
-// The same prefix ReadCell reads, not rounded; "" and words read 0. False
+// The same number ReadCell reads, not rounded; "" and words read 0. False
 // when the written exponent or the number of digits passes limit (such a
 // number is left to the doubles).
 bool ReadCellDecimal(std::string_view text, DecimalNumber& number, long limit = 400,

@@ -154,6 +154,14 @@ bool powerParameter(const std::string& text)
     DecimalNumber d;
     if (!ReadWholeDecimal(text, d, 4000))
         return false;
+    if (!d.denominator.empty()) { // p/q: a whole number of at most two digits
+        const auto value = [](const std::string& digits) {
+            const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+            return digits.size() - first > 18 ? -1LL : std::stoll("0" + digits.substr(first));
+        };
+        const long long p = value(d.digits), q = value(d.denominator);
+        return p >= 0 && q > 0 && p % q == 0 && p / q <= 99;
+    }
     std::string digits = d.digits;
     long exponent = d.exponent;
     while (exponent < 0 && !digits.empty() && digits.back() == '0') {

@@ -124,6 +124,95 @@ TEST_P(Locales, WholeDecimals)
     }
 }
 
+// 2^k in decimal digits, for exact halfway points written as fractions.
+std::string powerOfTwo(int k)
+{
+    std::string digits = "1"; // least significant first
+    for (int i = 0; i < k; ++i) {
+        int carry = 0;
+        for (char& d : digits) {
+            const int v = (d - '0') * 2 + carry;
+            d = char('0' + v % 10);
+            carry = v / 10;
+        }
+        if (carry)
+            digits += char('0' + carry);
+    }
+    return {digits.rbegin(), digits.rend()};
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A text that is wholly p/q reads as p/q's nearest double, ties to even,
+// subnormals and ±0 included; anything else near it keeps the prefix rule.
+TEST_P(Locales, Fractions)
+{
+    const std::string twoTo1075 = powerOfTwo(1075), twoTo53 = powerOfTwo(53);
+    const struct
+    {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1/3", 1.0 / 3},
+        {"-2/7", -2.0 / 7},
+        {"+10/4", 2.5},
+        {" 1/10 ", 0.1},
+        {"007/002", 3.5},
+        {"-0/5", -0.0},
+        {"0/5", 0.0},
+        {"9007199254740993/1", 9007199254740992.0}, // 2^53 + 1: a tie, to even below
+        {"9007199254740995/1", 9007199254740996.0}, // 2^53 + 3: to even above
+        {"18014398509481986/2", 9007199254740992.0},
+        {"1/" + twoTo1075, 0.0},       // half the least subnormal: to 0
+        {"3/" + twoTo1075, 0x1p-1073}, // 1.5 of it: to the even one above
+        {"-1/" + twoTo1075, -0.0},
+        {twoTo53 + "1/" + twoTo53, 10.0}, // 10 + 2^-53: far below half an ulp of 10
+        {"1" + std::string(400, '0') + "/1", HUGE_VAL},
+        {"1/1" + std::string(400, '0'), 0.0},
+        // Not wholly a fraction: the prefix rule, as before.
+        {"1/0", 1},
+        {"1/00", 1},
+        {"1 /3", 1},
+        {"1/ 3", 1},
+        {"1.5/2", 1.5},
+        {"1/3x", 1},
+        {"1/3/4", 1},
+        {"1e2/3", 100},
+        {"/3", 0},
+        {"--1/3", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(sameBits(kelvo::ReadCell(c.text), c.value))
+            << '"' << c.text.substr(0, 40) << "\": " << kelvo::ReadCell(c.text) << " not "
+            << c.value;
+    // Exactly: p and q as written, the sign on p.
+    kelvo::DecimalNumber d;
+    ASSERT_TRUE(kelvo::ReadCellDecimal(" -2/14 ", d));
+    EXPECT_TRUE(d.negative);
+    EXPECT_EQ(d.digits, "2");
+    EXPECT_EQ(d.denominator, "14");
+    EXPECT_EQ(d.exponent, 0);
+    ASSERT_TRUE(kelvo::ReadWholeDecimal("+10/4", d, 4000));
+    EXPECT_EQ(d.denominator, "4");
+    ASSERT_TRUE(kelvo::ReadCellDecimal("1/0", d));
+    EXPECT_EQ(d.denominator, "");
+    EXPECT_EQ(d.digits, "1");
+    EXPECT_FALSE(kelvo::ReadCellDecimal("1/" + std::string(801, '7'), d)); // past the limit
+}
+
+// What a cell marks: a text that is not wholly one number.
+TEST_P(Locales, WholeNumbers)
+{
+    for (const char* text : {"1", " -2.5e3 ", "1d5", "1/3", " -2/7 ", "+10/4", "007", ".5", "5."})
+        EXPECT_TRUE(kelvo::IsWholeNumber(text)) << text;
+    for (const char* text :
+         {"", "  ", "2.5x", "3+4i", "sqrt(2)", "abc", "1/0", "1 2", "1e", "inf", "0x10", "1,5"})
+        EXPECT_FALSE(kelvo::IsWholeNumber(text)) << text;
+}
+
 // The shortest text that reads back as the same bits through the cell rule.
 TEST_P(Locales, ShortestTextsReadBack)
 {

@@ -90,6 +90,13 @@ private slots:
         QTest::newRow("a cell of 1e-401 times 1d100")
             << int(M::Scale) << Rows{{"1e-401", "-2.5D-350"}} << Rows{} << "1d100"
             << Doubles{{1e-301, -2.5e-250}};
+        // Fractions as typed: 参数 1/3 and 4/2, a cell of 1/3.
+        QTest::newRow("scale by 1/3")
+            << int(M::Scale) << Rows{{"3", "1"}} << Rows{} << "1/3" << Doubles{{1, 1.0 / 3}};
+        QTest::newRow("power of a cell 1/3")
+            << int(M::Power) << Rows{{"1/3"}} << Rows{} << "2" << Doubles{{1.0 / 9}};
+        QTest::newRow("n = 4/2") << int(M::Power) << Rows{{"-2/7"}} << Rows{} << "4/2"
+                                 << Doubles{{4.0 / 49}};
         QTest::newRow("n = 007") << int(M::Power) << Rows{{"2"}} << Rows{} << "007"
                                  << Doubles{{128}};
         QTest::newRow("n = 1e1") << int(M::Power) << Rows{{"0.5"}} << Rows{} << " 1e1 "

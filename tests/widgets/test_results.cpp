@@ -38,6 +38,39 @@ class ResultsTest : public QObject
     }
 
 private slots:
+    // A typed fraction reads as p/q: the six commands take its nearest double
+    // (1/3 + 2/3 is 1 in doubles, and exactly), the exact values p/q itself;
+    // a cell that is not wholly a number is marked and says what it reads as.
+    void fractionsAsTyped()
+    {
+        ViewFixture f;
+        f.show();
+        f.chooseDataType(2);
+        const FormControls& c = f.view->controls();
+        ViewFixture::setGrid(c.list1, {{"1/3", "-2/7"}});
+        ViewFixture::setGrid(c.list2, {{"2/3", "+10/4"}});
+        f.click(IDC_ADD);
+
+        QVERIFY(sameBits(c.listResult->GetItemValue(0, 0)->full.toDouble(), 1.0 / 3 + 2.0 / 3));
+        QVERIFY(sameBits(c.listResult->GetItemValue(0, 1)->full.toDouble(), -2.0 / 7 + 2.5));
+        QTRY_COMPARE(tooltip(c.listResult, 0, 1), "2.2142857142857144 · 精确值 31/14");
+        QCOMPARE(tooltip(c.listResult, 0, 0), "1 · 精确值 1");
+        // Marks: the fractions none, 2.5x and 1/0 each its reading.
+        ViewFixture::setGrid(c.list1, {{"1/3", "2.5x", "1/0", "", "abc"}});
+        const auto mark = [&](int column) {
+            return c.list1->model()->data(c.list1->model()->index(0, column), Qt::BackgroundRole);
+        };
+        QVERIFY(!mark(0).isValid() && mark(1).isValid() && mark(2).isValid());
+        QVERIFY(!mark(3).isValid() && mark(4).isValid());
+        QCOMPARE(tooltip(c.list1, 0, 1), "读作 2.5");
+        QCOMPARE(tooltip(c.list1, 0, 2), "读作 1");
+        QCOMPARE(tooltip(c.list1, 0, 4), "读作 0");
+        QCOMPARE(tooltip(c.list1, 0, 0), "");
+        QVERIFY(!c.listResult->model()
+                     ->data(c.listResult->model()->index(0, 0), Qt::BackgroundRole)
+                     .isValid());
+    }
+
     // The inverse of [[4, 7], [2, 6]] in the integer type shows zeros, but
     // each cell knows 6 * 0.1 = 0.6000000000000001 and that it is exactly 3/5.
     void resultCellsKnowTheirValues()
