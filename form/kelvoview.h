@@ -215,6 +215,7 @@ private:
 
     CMatrix m_matrix;
     int m_nSelMatrix = First;
+    int m_menuOperand = 0; // the grid whose context menu chose a command, while it runs
     int m_nDataType = Integer;
     int m_nCols1 = 0;
     int m_nCols2 = 0;

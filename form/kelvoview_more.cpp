@@ -13,9 +13,11 @@ void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
     order.parameter = *ParameterName(command) ? parameter.toStdString() : std::string();
     order.decimal = m_nDataType == Decimal;
     const bool two = kelvo::TwoOperands(command);
+    // An operand grid's menu names its grid; otherwise the radio buttons do.
+    const int chosen = m_menuOperand ? m_menuOperand : m_nSelMatrix == Second ? Second : First;
     for (CListCtrlEdit* grid : {m_list1, m_list2}) {
         const int name = grid == m_list1 ? First : Second;
-        if (!two && name != (m_nSelMatrix == Second ? Second : First))
+        if (!two && name != chosen)
             continue;
         // An operand out of range is refused here: a pasted sheet of a
         // million rows is not copied to be refused.

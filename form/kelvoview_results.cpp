@@ -4,10 +4,12 @@
 
 #include "exactmatrix.h"
 #include "kelvoview.h"
+
 #include "listctrledit.h"
 #include "longwork.h"
 #include "numbertext.h"
 #include "outcome.h"
+#include <functional>
 
 #include <QAction>
 #include <QClipboard>
@@ -16,10 +18,12 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+
 #include <QProgressDialog>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
@@ -345,7 +349,8 @@ void CkelvoView::OnCopyLatex()
 // A menu's own entry for an action that stands elsewhere too: one action in
 // two menus would tell screen readers of the other menu's entry. It shows
 // the action's text, keys and state, and triggers it.
-static QAction* entryFor(QAction* action, QMenu* menu)
+static QAction* entryFor(QAction* action, QMenu* menu,
+                         const std::function<void()>& trigger = nullptr)
 {
     auto* entry = new QAction(action->text(), menu);
     entry->setShortcuts(action->shortcuts());
@@ -360,8 +365,8 @@ static QAction* entryFor(QAction* action, QMenu* menu)
     QObject::connect(action, &QAction::changed, entry, follow);
     QObject::connect(action, &QAction::toggled, entry, follow);
     // The entry's own check flips as it is clicked; the action decides.
-    QObject::connect(entry, &QAction::triggered, action, [action, follow] {
-        action->trigger();
+    QObject::connect(entry, &QAction::triggered, action, [action, follow, trigger] {
+        trigger ? trigger() : action->trigger();
         follow();
     });
     menu->addAction(entry);
@@ -385,10 +390,17 @@ void CkelvoView::AddMoreToOperandMenus(const QList<MoreGroup>& groups)
         if (auto* menu = grid->findChild<QMenu*>(QStringLiteral("gridMenu"))) {
             QMenu* more = menu->addMenu(QStringLiteral("更多运算"));
             more->setObjectName(QStringLiteral("moreMenu"));
+            // Chosen from this grid's menu, a command works on this grid,
+            // whatever the radio buttons say.
+            const int operand = grid == m_list1 ? First : Second;
             for (const MoreGroup& group : groups) {
                 QMenu* sub = more->addMenu(group.first);
                 for (QAction* action : group.second)
-                    entryFor(action, sub);
+                    entryFor(action, sub, [this, action, operand] {
+                        m_menuOperand = operand;
+                        action->trigger();
+                        m_menuOperand = 0;
+                    });
             }
         }
 }

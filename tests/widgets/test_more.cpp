@@ -7,6 +7,9 @@
 #include "outcome.h"
 #include "testmain.h"
 
+#include <QMenu>
+#include <tuple>
+
 using Doubles = QList<QList<double>>;
 Q_DECLARE_METATYPE(Doubles)
 
@@ -207,6 +210,36 @@ private slots:
         ViewFixture::setGrid(f.view->controls().list1, {{"2", "0"}, {"0", "3"}});
         f.more(MoreCommand::Eigenvalues, {});
         QCOMPARE(result->GetItemValue(0, 1)->exact, QString("0"));
+    }
+
+    // A command chosen from an operand grid's menu works on that grid,
+    // whatever the radio buttons say; the panel's button on the chosen one.
+    void aMenuActsOnItsGrid()
+    {
+        ViewFixture f;
+        const FormControls& c = f.view->controls();
+        ViewFixture::setGrid(c.list1, {{"1", "2"}, {"2", "4"}});
+        ViewFixture::setGrid(c.list2, {{"1", "0"}, {"0", "1"}});
+        QAction rank("秩");
+        connect(&rank, &QAction::triggered, f.view,
+                [&f] { f.view->OnMoreCommand(MoreCommand::Rank, {}); });
+        f.view->AddMoreToOperandMenus({{"运算", {&rank}}});
+        const auto entry = [](CListCtrl* grid) {
+            return grid->findChild<QMenu*>("moreMenu")->actions()[0]->menu()->actions()[0];
+        };
+        QSignalSpy done(f.view, &CkelvoView::workFinished);
+        for (const auto& [radio, grid, text] : {std::tuple{IDC_RADIO2, c.list1, "矩阵的秩：1"},
+                                                {IDC_RADIO1, c.list2, "矩阵的秩：2"},
+                                                {IDC_RADIO1, c.list1, "矩阵的秩：1"}}) {
+            f.button(radio)->click();
+            const int before = int(done.count());
+            entry(grid)->trigger();
+            QTRY_VERIFY(done.count() > before);
+            QCOMPARE(f.boxes.back().text, text);
+        }
+        f.button(IDC_RADIO2)->click();
+        rank.trigger(); // the panel's button: the chosen operand
+        QTRY_COMPARE(f.boxes.back().text, "矩阵的秩：2");
     }
 
     // Trace and rank answer in a box, as the determinant does.
