@@ -75,7 +75,10 @@ CkelvoView::CkelvoView(QWidget* parent, Options options)
     setUpKeys();
     setUpUndo();
     setUpResultActions();
-    connect(m_listResult, &CListCtrl::contentReplaced, this, [this] { ++m_resultSerial; });
+    connect(m_listResult, &CListCtrl::contentReplaced, this, [this] {
+        ++m_resultSerial;
+        m_resultIsMore = m_resultIsMore && m_showingMore; // another result, or an undo
+    });
     connect(m_listResult, &CListCtrlEdit::textsStored, this, [this] { ++m_resultSerial; });
     connect(m_listResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit resultRowChosen(current.row()); });

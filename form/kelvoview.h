@@ -120,6 +120,10 @@ public:
     void OnBnClickedHomepage();
 
     void ShowResult(double** buffer, int rows, int cols);
+    // A result of 更多运算 shows each number whole: its exact form (a
+    // fraction, radicals) where one is known and on is set, else the
+    // shortest text of its nearest double, whatever the data type.
+    void SetExactForms(bool on);
 
     // Beyond the captions: a grid's rows to the clipboard (Ctrl+C), as
     // fractions where exact, and the result as an operand (Ctrl+1, Ctrl+2).
@@ -215,6 +219,10 @@ private:
 
     CMatrix m_matrix;
     int m_nSelMatrix = First;
+    bool m_exactForms = false;   // a result of 更多运算 in its exact forms
+    bool m_resultIsMore = false; // the result grid holds one of 更多运算's results
+    bool m_showingMore = false;  // its texts being swapped in
+    void ShowMoreTexts();
     int m_menuOperand = 0; // the grid whose context menu chose a command, while it runs
     int m_nDataType = Integer;
     int m_nCols1 = 0;

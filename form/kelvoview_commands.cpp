@@ -111,6 +111,7 @@ void CkelvoView::ShowResult(double** buffer, int rows, int cols)
         previous = std::move(clear.previous());
     }
     UpdateData(true);
+    m_resultIsMore = false;
     CListCtrl::Content result;
     for (int j = 0; j < cols; ++j) {
         result.headings.push_back(QString::number(j + 1));

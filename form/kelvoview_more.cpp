@@ -74,5 +74,44 @@ void CkelvoView::ShowMore(const WorkOrder& order, const WorkDone& done)
         buffer.push_back(row.data());
     ShowResult(buffer.data(), rows, cols);
     SetExactValues(done);
+    m_resultIsMore = true;
+    ShowMoreTexts();
     emit resultShown(record(buffer.data(), rows, cols, 0));
+}
+
+void CkelvoView::SetExactForms(bool on)
+{
+    m_exactForms = on;
+    ShowMoreTexts();
+}
+
+// The result grid's texts, a result of 更多运算's: never truncated by the
+// data type. Its values stay; the texts are swapped in whole.
+void CkelvoView::ShowMoreTexts()
+{
+    if (!m_resultIsMore)
+        return;
+    const int rows = m_listResult->GetItemCount(), cols = m_listResult->GetColumnCount();
+    CListCtrl::Content shown;
+    for (int j = 0; j < cols; ++j) {
+        shown.headings.push_back(QString::number(j + 1));
+        shown.widths.push_back(m_listResult->columnWidth(j));
+    }
+    std::vector<std::string> texts(static_cast<size_t>(cols));
+    std::vector<std::string_view> views(static_cast<size_t>(cols));
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const CListCtrl::CellValue* v = m_listResult->GetItemValue(i, j);
+            const QString text = !v ? m_listResult->GetItemText(i, j)
+                                 : m_exactForms && !v->exact.isEmpty() ? v->exact
+                                                                       : v->full;
+            texts[size_t(j)] = text.toStdString();
+            views[size_t(j)] = texts[size_t(j)];
+            shown.values.push_back(v ? *v : CListCtrl::CellValue{});
+        }
+        shown.appendRow(views);
+    }
+    m_showingMore = true;
+    m_listResult->SwapContent(shown);
+    m_showingMore = false;
 }

@@ -219,6 +219,8 @@ std::optional<QString> CkelvoView::CopyText(const CListCtrl* grid, bool fraction
         chosen.assign(chosen.size(), true);
     LongWork work(this, QStringLiteral("复制"), QStringLiteral("正在复制表格数据…"),
                   m_options.progressDelay);
+    // What the result grid shows is copied: its exact forms where they show.
+    const bool exactShown = grid == m_listResult && m_exactForms && m_resultIsMore;
     constexpr int kRowsBetweenLooks = 4096;
     QString text;
     // Room for every text and separator at once: growing a large text by
@@ -233,7 +235,7 @@ std::optional<QString> CkelvoView::CopyText(const CListCtrl* grid, bool fraction
             if (c > 0)
                 text += u'\t';
             if (const CListCtrl::CellValue* v = grid->GetItemValue(r, c)) {
-                text += fractions && !v->exact.isEmpty() ? v->exact : v->full;
+                text += (fractions || exactShown) && !v->exact.isEmpty() ? v->exact : v->full;
             } else {
                 const std::string_view utf8 = grid->GetItemTextUtf8(r, c);
                 text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

@@ -299,8 +299,7 @@ WorkResult eigenvectorGrid(ResultCommand command, std::shared_ptr<Outcome> out)
         for (size_t i = 0; i < n; ++i)
             for (const auto& [value, latex] : d[i])
                 grid.add(i, value, latex);
-    grid.r.outcome = std::move(out);
-    return grid.r;
+    return grid.done(std::move(out));
 }
 
 // 若尔当标准形: P of the Jordan chains' vectors (the real and imaginary part
@@ -348,8 +347,7 @@ WorkResult jordanGrid(std::shared_ptr<Outcome> out)
     for (size_t i = 0; i < n; ++i)
         for (const auto& [value, latex] : j[i])
             grid.add(i, value, latex);
-    grid.r.outcome = std::move(out);
-    return grid.r;
+    return grid.done(std::move(out));
 }
 
 // LU分解: P, L and U side by side.
@@ -523,11 +521,16 @@ WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
         r.status = WorkResult::Status::Matrix;
         for (const kelvo::exact::Eigenvalue& e : out->spectrum->values) {
             r.values.push_back({e.re, e.im});
+            // Each part exactly: a rational one as a fraction, an algebraic
+            // one in radicals or as the root of its factor.
             const bool real = e.imaginarySign == 0;
-            r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : std::string(),
-                               real ? std::string("0") : std::string()});
-            r.latex.push_back({e.exact ? kelvo::exact::LatexNumber(*e.exact) : std::string(),
-                               real ? std::string("0") : std::string()});
+            const std::string re = e.exact ? kelvo::exact::LatexNumber(*e.exact)
+                                   : real  ? e.latex
+                                           : partLatex("Re", e.latex),
+                              im = real ? std::string("0") : partLatex("Im", e.latex);
+            r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : kelvo::PlainFromLatex(re),
+                               real ? std::string("0") : kelvo::PlainFromLatex(im)});
+            r.latex.push_back({re, im});
         }
         r.outcome = std::move(out);
         return r;

@@ -283,6 +283,16 @@ std::string heading(const exact::Eigenvectors& v, size_t s, const char* vectors)
            std::to_string(space.exact.size());
 }
 
+std::string named(const char* name, const std::vector<std::vector<std::string>>& latex);
+std::vector<std::vector<std::string>> block(const exact::Outcome& o, size_t row0, size_t rows,
+                                            size_t col0, size_t cols);
+
+// P beside D or J, as the result grid holds them, in LaTeX.
+std::string pairLatex(const exact::Outcome& o, size_t n, const char* other)
+{
+    return named("P", block(o, 0, n, 0, n)) + ",\\quad " + named(other, block(o, 0, n, n, n));
+}
+
 // 特征向量 and 对角化: each eigenvalue exactly, its multiplicities and the
 // vectors of its eigenspace exactly; 对角化's P and D, or which eigenvalue
 // lacks vectors.
@@ -309,6 +319,8 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
                     "[[a, b], [−b, a]]）。" +
                     halves(r.shown.size(), "D") + "</p>";
             eachMatrix(r, "D", page);
+            page.latex = pairLatex(o, r.shown.size(), "D");
+            return;
         }
     }
     page.latex = latex;
@@ -316,8 +328,9 @@ void eigenvectorPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
 
 // 若尔当标准形: each eigenvalue's Jordan chains exactly, and how P and J are
 // made of them.
-void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage& page)
+void jordanPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
 {
+    const exact::Jordan& jordan = *o.jordan;
     const exact::Eigenvectors& v = jordan.vectors;
     std::string& html = page.html;
     std::string latex;
@@ -335,7 +348,7 @@ void jordanPage(const ResultRecord& r, const exact::Jordan& jordan, WorkingPage&
             "[[a, b], [−b, a]]，其上方是单位块）。" +
             halves(r.shown.size(), "J") + "</p>";
     eachMatrix(r, "J", page);
-    page.latex = latex;
+    page.latex = o.resultLatex.empty() ? latex : pairLatex(o, r.shown.size(), "J");
 }
 
 // Exact values written as LaTeX, in words on the page.
@@ -710,7 +723,7 @@ void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& pa
         break;
     case ResultCommand::JordanForm:
         if (o.jordan)
-            jordanPage(r, *o.jordan, page);
+            jordanPage(r, o, page);
         break;
     case ResultCommand::Lu:
         if (o.lu)

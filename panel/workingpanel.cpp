@@ -5,6 +5,7 @@
 #include "workinghtml.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -215,6 +216,12 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     auto* parameterRow = new QHBoxLayout;
     parameterRow->addWidget(parameterLabel);
     parameterRow->addWidget(m_parameter);
+    // A result of 更多运算 in the result grid as fractions and radicals.
+    m_exactForms = new QCheckBox(tr("精确值"));
+    m_exactForms->setAccessibleName(tr("结果显示精确值"));
+    m_exactForms->setToolTip(tr("更多运算的结果以分数、根式显示；复制和导出写出所显示的"));
+    connect(m_exactForms, &QCheckBox::toggled, this, &CWorkingPanel::exactFormsChosen);
+    parameterRow->addWidget(m_exactForms);
     auto* more = new QVBoxLayout;
     more->setSpacing(2);
     more->addWidget(moreLabel);
@@ -400,7 +407,8 @@ void CWorkingPanel::showPage(const kelvo::WorkingPage& page, quint64 serial)
     m_latex = page.latex;
     m_steps = page.steps;
     m_copyLatex->setEnabled(!m_latex.empty());
-    m_copySteps->setEnabled(!m_steps.empty());
+    m_pageHtml = QString::fromStdString(page.html);
+    m_copySteps->setEnabled(!m_pageHtml.isEmpty());
     appendParts(serial);
 }
 
@@ -433,9 +441,17 @@ void CWorkingPanel::copyLatex()
     QGuiApplication::clipboard()->setText(QString::fromStdString(m_latex));
 }
 
+// The steps as text where the page has them; otherwise the page itself as
+// text (its title, the result and how it comes about).
 void CWorkingPanel::copySteps()
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(m_steps));
+    if (!m_steps.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(m_steps));
+        return;
+    }
+    QTextDocument page;
+    page.setHtml(m_pageHtml);
+    QGuiApplication::clipboard()->setText(page.toPlainText());
 }
 
 void CWorkingPanel::closeEvent(QCloseEvent* event)

@@ -15,6 +15,7 @@ namespace kelvo::exact {
 class StopToken;
 }
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,6 +74,8 @@ signals:
     // A command of 更多运算 (ResultCommand::Subtract to Exponential), with
     // the 参数 field's text.
     void moreCommand(kelvo::ResultCommand command, const QString& parameter);
+    // 结果显示精确值 was set or cleared.
+    void exactFormsChosen(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +95,7 @@ private:
     QTextBrowser* m_page;
     QPushButton* m_copyLatex;
     QPushButton* m_copySteps;
+    QCheckBox* m_exactForms = nullptr;
     QListWidget* m_historyList;
     QLabel* m_historyProblem; // why 历史 does not reach its file
     QLineEdit* m_parameter;
@@ -106,6 +110,7 @@ private:
     size_t m_row = 0;                                // the result grid's current row
     std::string m_latex;
     std::string m_steps;
+    QString m_pageHtml; // the whole page, for 复制步骤 where it has no steps
     bool m_stale = false;
     quint64 m_serial = 0; // of the page last asked for
     QStringList m_parts;  // of the page on its way in

@@ -120,6 +120,7 @@ void CMainFrame::addWorkingPanel()
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
     connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);
+    connect(m_panel, &CWorkingPanel::exactFormsChosen, m_view, &CkelvoView::SetExactForms);
     QList<CkelvoView::MoreGroup> groups;
     for (const CWorkingPanel::MoreGroupActions& g : m_panel->moreGroups())
         groups.append({g.heading, g.actions});

@@ -7,6 +7,7 @@
 #include "outcome.h"
 #include "testmain.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <tuple>
 
@@ -212,6 +213,50 @@ private slots:
         QCOMPARE(result->GetItemValue(0, 1)->exact, QString("0"));
     }
 
+    // A result of 更多运算 is never truncated by the data type: the shortest
+    // text of each double at 整数 and 小数 alike, or its exact form where
+    // chosen (copied as shown); the six commands keep their data type.
+    void resultsShownWhole()
+    {
+        ViewFixture f;
+        const FormControls& c = f.view->controls();
+        ViewFixture::setGrid(c.list1, {{"4", "2"}, {"2", "3"}});
+        for (int type : {1, 2}) {
+            f.chooseDataType(type);
+            f.more(MoreCommand::Cholesky, {});
+            QCOMPARE(ViewFixture::texts(c.listResult),
+                     (Rows{{"2", "0"}, {"1", "1.4142135623730951"}}));
+        }
+        f.chooseDataType(1);
+        ViewFixture::setGrid(c.list1, {{"3"}, {"4"}, {"0"}});
+        f.more(MoreCommand::Qr, {});
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"0.6"}, {"0.8"}, {"0"}, {"5"}}));
+        ViewFixture::setGrid(c.list1, {{"4", "2"}, {"2", "3"}});
+        f.more(MoreCommand::Cholesky, {});
+        f.view->SetExactForms(true);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"2", "0"}, {"1", "√2"}}));
+        c.listResult->setFocus();
+        f.view->OnCopy(c.listResult, false);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "2\t0\n1\t√2\n");
+        // 用作矩阵1 still takes the doubles in full.
+        f.view->OnUseAsOperand(CkelvoView::First);
+        QCOMPARE(ViewFixture::texts(c.list1), (Rows{{"2", "0"}, {"1", "1.4142135623730951"}}));
+        f.view->SetExactForms(false);
+        ViewFixture::setGrid(c.list1, {{"0", "2"}, {"1", "0"}});
+        f.more(MoreCommand::Eigenvalues, {});
+        QCOMPARE(ViewFixture::texts(c.listResult),
+                 (Rows{{"-1.4142135623730951", "0"}, {"1.4142135623730951", "0"}}));
+        f.view->SetExactForms(true);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"-√2", "0"}, {"√2", "0"}}));
+        // The six commands: the data type, whatever is chosen here.
+        ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6"}});
+        f.click(IDC_INVERSE);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"0", "0"}, {"0", "0"}}));
+        f.view->SetExactForms(false);
+        f.view->SetExactForms(true);
+        QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"0", "0"}, {"0", "0"}}));
+    }
+
     // A command chosen from an operand grid's menu works on that grid,
     // whatever the radio buttons say; the panel's button on the chosen one.
     void aMenuActsOnItsGrid()
@@ -381,15 +426,16 @@ private slots:
     }
 
     // A result used as an operand brings its kept values, not the texts it
-    // shows: 1/3 shows as 0 in 整数 and is kept as 0.3333333333333333,
-    // which three times is 0.9999999999999999 exactly.
+    // shows: 1/3 shows as 1/3 in its exact form and is kept as
+    // 0.3333333333333333, which three times is 0.9999999999999999 exactly.
     void chainedUseFeedsKeptValues()
     {
         ViewFixture f;
         const FormControls& s = f.view->controls();
         ViewFixture::setGrid(s.list1, {{"3", "0"}, {"0", "1"}});
+        f.view->SetExactForms(true);
         f.more(MoreCommand::Power, "-1");
-        QCOMPARE(s.listResult->GetItemText(0, 0), "0");
+        QCOMPARE(s.listResult->GetItemText(0, 0), "1/3");
         f.view->OnUseAsOperand(CkelvoView::First);
         f.more(MoreCommand::Scale, "3");
         QVERIFY(f.boxes.empty());

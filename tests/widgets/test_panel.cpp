@@ -250,6 +250,62 @@ private slots:
         frame->close();
     }
 
+    // 复制步骤 acts on every command's page: the steps where there are any,
+    // else the page as text with the command's name; 复制为LaTeX after
+    // 对角化 and 若尔当标准形 writes P beside D or J.
+    void copyStepsOnEveryPage()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        CkelvoView* view = frame->view();
+        const FormControls& c = view->controls();
+        if (!frame->workingPanel()->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        PageWatch page(frame->workingPanel());
+        QPushButton* steps = button(frame->workingPanel(), "复制步骤");
+        QPushButton* latex = button(frame->workingPanel(), "复制为LaTeX");
+        ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "2"}});
+        ViewFixture::setGrid(c.list2, {{"1"}, {"1"}});
+        for (int k = int(kelvo::ResultCommand::Subtract);
+             k <= int(kelvo::ResultCommand::Exponential); ++k) {
+            const auto command = kelvo::ResultCommand(k);
+            if (command == kelvo::ResultCommand::Subtract)
+                ViewFixture::setGrid(c.list2, {{"1", "0"}, {"0", "1"}});
+            else if (command == kelvo::ResultCommand::Solve)
+                ViewFixture::setGrid(c.list2, {{"1"}, {"1"}});
+            const QString name = QString::fromUtf8(kelvo::CommandName(command));
+            page.expect();
+            ViewFixture::setGrid(c.list1, command == kelvo::ResultCommand::NullSpace
+                                              ? Rows{{"1", "2"}, {"2", "4"}}
+                                              : Rows{{"2", "1"}, {"1", "2"}});
+            QTimer::singleShot(100, [] { // a box (迹, 秩), closed as a user would
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+            view->OnMoreCommand(command, "2");
+            QTRY_VERIFY2(page.in(), qPrintable(name));
+            QVERIFY2(steps->isEnabled(), qPrintable(name));
+            QGuiApplication::clipboard()->clear();
+            steps->click();
+            const QString copied = QGuiApplication::clipboard()->text();
+            QVERIFY2(copied.startsWith(name) || copied == page.text(),
+                     qPrintable(name + ": " + copied.left(200)));
+            QVERIFY2(!copied.trimmed().isEmpty(), qPrintable(name));
+            if (command == kelvo::ResultCommand::Diagonalize ||
+                command == kelvo::ResultCommand::JordanForm) {
+                latex->click();
+                const QString l = QGuiApplication::clipboard()->text();
+                QVERIFY2(l.startsWith("P = \\begin{bmatrix}") &&
+                             l.contains(command == kelvo::ResultCommand::JordanForm
+                                            ? ",\\quad J = "
+                                            : ",\\quad D = "),
+                         qPrintable(l));
+            }
+        }
+        frame->close();
+    }
+
     // The determinant's exact value beside its double, and the singular
     // notice when the double is not 0 but the exact value is.
     void determinantWorking()
