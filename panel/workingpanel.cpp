@@ -4,6 +4,7 @@
 #include "exactmatrix.h"
 #include "workinghtml.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -262,7 +264,19 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(split);
     setWidget(body);
-    setFocusProxy(m_page);
+    // Tab in the order the panel shows its controls (the commands by group,
+    // 参数, 精确值, the copies, the page, 历史, 用作矩阵1/2), Shift+Tab back
+    // the same way; Enter presses a focused button, as Space does.
+    QList<QWidget*> order;
+    for (QToolButton* b : groups->findChildren<QToolButton*>())
+        order << b;
+    order << m_parameter << m_exactForms << m_copyLatex << m_copySteps << m_page << m_historyList
+          << m_use1 << m_use2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QWidget* w : order)
+        if (qobject_cast<QAbstractButton*>(w) && w != m_exactForms)
+            w->installEventFilter(this);
     auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     leave->setContext(Qt::WidgetWithChildrenShortcut);
     connect(leave, &QShortcut::activated, this, &CWorkingPanel::leaveRequested);
@@ -281,6 +295,27 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
 CWorkingPanel::~CWorkingPanel()
 {
     stopRendering();
+}
+
+void CWorkingPanel::focusPage()
+{
+    m_page->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool CWorkingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            mods == Qt::NoModifier) {
+            if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                button && !key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void CWorkingPanel::stopRendering()

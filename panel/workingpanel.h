@@ -49,6 +49,8 @@ public:
     void showRow(int row);
     void copyLatex();
     void copySteps();
+    // The keyboard to the page (F4 opening the panel).
+    void focusPage();
     // The 更多运算 commands in their groups, each with its heading (运算,
     // 方程组, 特征, 分解): the panel's buttons and the grids' submenus
     // trigger them.
@@ -79,6 +81,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -159,7 +159,7 @@ void CMainFrame::panelToggled(bool open)
         if (over > 0)
             move(std::max(room.x(), x() - over), y());
         m_focusBeforePanel = QApplication::focusWidget();
-        m_panel->setFocus(Qt::ShortcutFocusReason);
+        m_panel->focusPage();
     } else {
         // The room it was given, or, opened by a restored state, what it takes.
         resize(this->width() - (m_panelRoom > 0 ? m_panelRoom : m_panel->width() + gap), height());

@@ -12,12 +12,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
+#include <algorithm>
 
 // The 计算过程 panel: closed on a first start, F4 opens and closes it without
 // squeezing the form; for each result it shows the exact value, what the
@@ -247,6 +249,67 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(
             "逆矩阵（矩阵 2 × 2）\n对 [A | I] 作初等行变换：\n1. 第 1 行乘以 "
             "1/4\n1\t7/4\t1/4\t0\n"));
+        frame->close();
+    }
+
+    // Every control of the panel from the keys: Tab through them in the
+    // order they show, Shift+Tab back the same way, Enter pressing a button.
+    void tabCyclesThroughThePanel()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        const FormControls& c = frame->view()->controls();
+        ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "2"}});
+        PageWatch page(panel);
+        page.expect();
+        c.inverse->click();
+        QTRY_VERIFY(page.in());
+        QStringList expected{
+            "矩阵相减",     "数乘",           "矩阵的幂",    "迹",           "秩",       "行最简形",
+            "解方程组",     "零空间",         "特征多项式",  "特征值",       "特征向量", "对角化",
+            "若尔当标准形", "LU分解",         "QR分解",      "Cholesky分解", "奇异值",   "矩阵指数",
+            "参数",         "结果显示精确值", "复制为LaTeX", "复制步骤",     "计算过程", "历史",
+            "用作矩阵1",    "用作矩阵2"};
+        const auto walk = [&](Qt::Key key, const QString& from) {
+            QStringList seen;
+            for (int i = 0; i < 80; ++i) {
+                QWidget* f = QApplication::focusWidget();
+                const QString name = f ? f->accessibleName() : QString();
+                if (panel->isAncestorOf(f) && (seen.isEmpty() || seen.back() != name))
+                    seen << name;
+                if (seen.size() > 1 && name == from)
+                    break;
+                QTest::keyClick(f ? f : frame, key);
+            }
+            return seen;
+        };
+        moreButton(panel, "矩阵相减")->setFocus(Qt::TabFocusReason);
+        QStringList forward = walk(Qt::Key_Tab, "矩阵相减");
+        QCOMPARE(forward.mid(0, expected.size()), expected);
+        moreButton(panel, "矩阵相减")->setFocus(Qt::TabFocusReason);
+        QStringList back = walk(Qt::Key_Backtab, "矩阵相减");
+        std::reverse(expected.begin() + 1, expected.end());
+        QCOMPARE(back.mid(0, expected.size()), expected);
+        // Enter on 秩: its box.
+        QSignalSpy done(frame->view(), &CkelvoView::workFinished);
+        moreButton(panel, "秩")->setFocus(Qt::TabFocusReason);
+        QString box;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&box] {
+            if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box = b->text();
+                b->close();
+            }
+        });
+        watch.start();
+        QTest::keyClick(moreButton(panel, "秩"), Qt::Key_Return);
+        QTRY_COMPARE(box, "矩阵的秩：2");
         frame->close();
     }
 
