@@ -1,5 +1,7 @@
 #include "kelvoview.h"
 
+#include "guidewindow.h"
+
 #include "aquapalette.h"
 #include "dataexchange.h"
 #include "formlayout.h"
@@ -303,8 +305,20 @@ void CkelvoView::OnBnClickedHomepage()
         if (QFileInfo::exists(beside))
             path = beside;
     }
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // Where no browser can open it, the guide shows in kelvo's own window,
+    // which says so.
+    if (path.isEmpty() ||
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+        ShowGuide(tr("没有能打开网页的浏览器，使用说明显示在 kelvo 自己的窗口里。"));
+}
+
+void CkelvoView::ShowGuide(const QString& note)
+{
+    if (!m_guide) {
+        m_guide = new GuideWindow(this);
+        connect(m_guide, &GuideWindow::aboutRequested, this, &CkelvoView::aboutRequested);
+    }
+    m_guide->showGuide(note);
 }
 
 // Control and V anywhere inside the form pastes, and the focused control

@@ -118,6 +118,8 @@ public:
     void OnCbnSelchangeDataType();
     void OnBnClickedPaste();
     void OnBnClickedHomepage();
+    // The user guide in kelvo's own window (F1), with a note above it where given.
+    void ShowGuide(const QString& note = {});
 
     void ShowResult(double** buffer, int rows, int cols);
     // A result of 更多运算 shows each number whole: its exact form (a
@@ -158,6 +160,8 @@ signals:
     // A command of 更多运算, or a result's exact work, ended: shown, refused
     // or stopped.
     void workFinished();
+    // The guide's 关于 kelvo was pressed.
+    void aboutRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -223,7 +227,9 @@ private:
     bool m_resultIsMore = false; // the result grid holds one of 更多运算's results
     bool m_showingMore = false;  // its texts being swapped in
     void ShowMoreTexts();
-    int m_menuOperand = 0; // the grid whose context menu chose a command, while it runs
+    int m_menuOperand = 0;
+    class GuideWindow* m_guide = nullptr; // made when first asked for // the grid whose context
+                                          // menu chose a command, while it runs
     int m_nDataType = Integer;
     int m_nCols1 = 0;
     int m_nCols2 = 0;

@@ -107,7 +107,7 @@ void CkelvoApp::initialUpdate()
     m_frame->updateCaption(m_doc.GetTitle());
 }
 
-// Ctrl+N, Ctrl+O and F1 (the About box, since no menu is shown). The edit
+// Ctrl+N, Ctrl+O and F1 (the user guide, whose button shows the About box). The edit
 // keys reach no command of ours; the form's fields keep their own.
 void CkelvoApp::addShortcuts()
 {
@@ -120,7 +120,14 @@ void CkelvoApp::addShortcuts()
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_N), &CkelvoApp::OnFileNew);
     add(QKeySequence(Qt::CTRL | Qt::Key_O), &CkelvoApp::OnFileOpen);
-    add(QKeySequence(Qt::Key_F1), &CkelvoApp::OnAppAbout);
+    add(QKeySequence(Qt::Key_F1), &CkelvoApp::OnHelp);
+    connect(m_frame->view(), &CkelvoView::aboutRequested, this, &CkelvoApp::OnAppAbout);
+}
+
+// The guide in kelvo's own window; its 关于 kelvo shows the About box.
+void CkelvoApp::OnHelp()
+{
+    m_frame->view()->ShowGuide();
 }
 
 void CkelvoApp::OnAppAbout()

@@ -27,6 +27,8 @@ public:
     bool InitInstance(const QString& file = {});
     int ExitInstance();
 
+    void OnHelp();
+
     void OnAppAbout();
     void OnFileNew();
     void OnFileOpen();

@@ -26,6 +26,8 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <cmath>
@@ -688,6 +690,28 @@ private slots:
         frame->close();
     }
 
+    // 踩踩我的空间 where no browser can open the guide: the guide in kelvo's
+    // own window, saying why.
+    void homepageWithoutABrowser()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = startActive(app);
+        QVERIFY(frame);
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toLocal8Bit()); // no xdg-open, no browser
+        frame->view()->controls().homepage->click();
+        qputenv("PATH", path);
+        auto* guide = frame->findChild<QWidget*>("guideWindow");
+        QVERIFY(guide && guide->isVisible());
+        bool said = false;
+        for (QLabel* l : guide->findChildren<QLabel*>())
+            said = said || (l->isVisible() && l->text().contains("没有能打开网页的浏览器"));
+        QVERIFY(said);
+        guide->close();
+        frame->close();
+    }
+
     void aboutBox()
     {
         CkelvoApp app;
@@ -705,8 +729,20 @@ private slots:
             QCOMPARE(ok->text(), "确定");
             ok->click();
         });
+        // F1: the guide in kelvo's own window; its 关于 kelvo the About box.
         QTest::keyClick(frame, Qt::Key_F1);
+        auto* guide = frame->findChild<QWidget*>("guideWindow");
+        QVERIFY(guide && guide->isVisible());
+        auto* text = guide->findChild<QTextBrowser*>();
+        QTRY_VERIFY(text && text->toPlainText().contains("kelvo 使用说明"));
+        QPushButton* about = nullptr;
+        for (QPushButton* b : guide->findChildren<QPushButton*>())
+            if (b->text() == "关于 kelvo")
+                about = b;
+        QVERIFY(about);
+        about->click();
         QCOMPARE(title, "关于 kelvo");
+        guide->close();
         QVERIFY(texts.contains("kelvo，1.0 版"));
         frame->close();
     }
