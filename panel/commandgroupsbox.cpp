@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 
@@ -24,7 +25,7 @@ CommandGroupsBox::CommandGroupsBox(QWidget* parent) : QWidget(parent)
 
 void CommandGroupsBox::addGroup(const QString& heading, const QList<QAction*>& actions)
 {
-    Group g{new QLabel(heading, this), {}};
+    Group g{new QLabel(heading, this), {}, nullptr};
     g.heading->setAccessibleName(heading);
     QFont bold = g.heading->font();
     bold.setBold(true);
@@ -36,6 +37,14 @@ void CommandGroupsBox::addGroup(const QString& heading, const QList<QAction*>& a
         b->setAccessibleDescription(heading);
         g.buttons << b;
     }
+    g.menuButton = new QToolButton(this);
+    g.menuButton->setText(heading);
+    g.menuButton->setAccessibleName(heading);
+    g.menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(g.menuButton);
+    menu->addActions(actions);
+    g.menuButton->setMenu(menu);
+    g.menuButton->setVisible(m_folded);
     m_groups << g;
     updateGeometry();
     arrange(width(), true);
@@ -57,7 +66,44 @@ CommandGroupsBox::Measures CommandGroupsBox::measures() const
     return m;
 }
 
+void CommandGroupsBox::setFolded(bool folded)
+{
+    m_folded = folded;
+    for (const Group& g : m_groups) {
+        g.heading->setVisible(!folded);
+        for (QToolButton* b : g.buttons)
+            b->setVisible(!folded);
+        g.menuButton->setVisible(folded);
+    }
+    updateGeometry();
+    arrange(width(), true);
+}
+
+// The groups' buttons side by side, as many to a row as fit.
+int CommandGroupsBox::arrangeFolded(int width, bool place) const
+{
+    int widest = 0, height = 0;
+    for (const Group& g : m_groups) {
+        widest = std::max(widest, g.menuButton->sizeHint().width());
+        height = std::max(height, g.menuButton->sizeHint().height());
+    }
+    const int gap = std::max(2, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    const int count = int(m_groups.size());
+    const int perRow = std::clamp((width + gap) / (widest + gap), 1, std::max(count, 1));
+    const int cell = std::max(widest, (width - (perRow - 1) * gap) / perRow);
+    for (int k = 0; place && k < count; ++k)
+        m_groups[k].menuButton->setGeometry((k % perRow) * (cell + gap),
+                                            (k / perRow) * (height + gap), cell, height);
+    const int rows = (count + perRow - 1) / perRow;
+    return std::max(0, rows * (height + gap) - gap);
+}
+
 int CommandGroupsBox::arrange(int width, bool place) const
+{
+    return m_folded ? arrangeFolded(width, place) : arrangeUnfolded(width, place);
+}
+
+int CommandGroupsBox::arrangeUnfolded(int width, bool place) const
 {
     const auto [headingWidth, headingHeight, buttonWidth, rowHeight, gap] = measures();
     const int fitBeside = (width - headingWidth) / (buttonWidth + gap);

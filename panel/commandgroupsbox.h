@@ -4,7 +4,8 @@
 // allows: the headings beside their buttons where three or more fit a row,
 // above them otherwise (a panel beside the form on a 1024-pixel screen).
 // The keyboard goes through the buttons in the groups' order whatever the
-// arrangement.
+// arrangement. Folded, the groups take one row: a button for each group,
+// whose menu holds its commands (room for the page on a short screen).
 
 #include <QList>
 #include <QWidget>
@@ -22,6 +23,13 @@ public:
 
     // A group's heading and a button for each action, after those before.
     void addGroup(const QString& heading, const QList<QAction*>& actions);
+    void setFolded(bool folded);
+    bool folded() const { return m_folded; }
+    // The height the groups take at this width, folded or not.
+    int heightWhen(bool folded, int width) const
+    {
+        return folded ? arrangeFolded(width, false) : arrangeUnfolded(width, false);
+    }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,6 +45,7 @@ private:
     {
         QLabel* heading;
         QList<QToolButton*> buttons;
+        QToolButton* menuButton; // folded: the group's one button
     };
     // The widest heading and button, the tallest of each, the gap between.
     struct Measures
@@ -48,5 +57,9 @@ private:
     // where they belong.
     int arrange(int width, bool place) const;
 
+    int arrangeFolded(int width, bool place) const;
+    int arrangeUnfolded(int width, bool place) const;
+
     QList<Group> m_groups;
+    bool m_folded = false;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -181,9 +182,27 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     connect(m_use2, &QPushButton::clicked, this, [use] { use(1); });
 
     // 更多运算: a button for each command in its group, and 参数 for k and n.
-    auto* moreLabel = new QLabel(QStringLiteral("更多运算"));
+    // Its heading folds the groups into one row of group buttons with menus,
+    // and unfolds them; folded from the start on a short screen (768 pixels:
+    // the page would get three lines), so that the page has room.
+    auto* fold = new QToolButton;
+    fold->setObjectName(QStringLiteral("moreFold"));
+    fold->setText(tr("更多运算"));
+    fold->setAccessibleName(fold->text());
+    fold->setToolTip(tr("展开或收起更多运算的按钮"));
+    fold->setCheckable(true);
+    fold->setAutoRaise(true);
+    fold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* groups = new CommandGroupsBox;
     groups->setObjectName(QStringLiteral("moreCommands"));
+    const auto unfold = [fold, groups](bool open) {
+        fold->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        groups->setFolded(!open);
+    };
+    connect(fold, &QToolButton::toggled, this, unfold);
+    connect(fold, &QToolButton::clicked, this, [this] { m_foldChosen = true; });
+    m_fold = fold;
+    m_groups = groups;
     for (const MoreGroup& group : kMoreGroups) {
         const QString heading = QString::fromUtf8(group.heading);
         QList<QAction*> actions;
@@ -226,7 +245,7 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     parameterRow->addWidget(m_exactForms);
     auto* more = new QVBoxLayout;
     more->setSpacing(2);
-    more->addWidget(moreLabel);
+    more->addWidget(fold, 0, Qt::AlignLeft);
     more->addWidget(groups);
     more->addLayout(parameterRow); // below the last row of buttons
 
@@ -267,7 +286,10 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     // Tab in the order the panel shows its controls (the commands by group,
     // 参数, 精确值, the copies, the page, 历史, 用作矩阵1/2), Shift+Tab back
     // the same way; Enter presses a focused button, as Space does.
-    QList<QWidget*> order;
+    fold->setChecked(true);
+    unfold(true);
+    m_page->installEventFilter(this);
+    QList<QWidget*> order{fold};
     for (QToolButton* b : groups->findChildren<QToolButton*>())
         order << b;
     order << m_parameter << m_exactForms << m_copyLatex << m_copySteps << m_page << m_historyList
@@ -302,8 +324,31 @@ void CWorkingPanel::focusPage()
     m_page->setFocus(Qt::ShortcutFocusReason);
 }
 
+// Until the user folds or unfolds 更多运算, its groups fold wherever the
+// page would otherwise show fewer than kPageLines lines of text (a window of
+// 768 pixels or a large desktop font), and unfold where it has room for them.
+void CWorkingPanel::fitCommands()
+{
+    if (m_foldChosen || !isVisible())
+        return;
+    const int line = QFontMetrics(m_page->document()->defaultFont()).lineSpacing();
+    const int width = m_groups->width();
+    const int extra = m_groups->heightWhen(false, width) - m_groups->heightWhen(true, width);
+    const int page = m_page->viewport()->height();
+    const bool folded = m_groups->folded();
+    if (!folded && page < kPageLines * line)
+        m_fold->setChecked(false);
+    else if (folded && page - extra >= kPageLines * line)
+        m_fold->setChecked(true);
+}
+
 bool CWorkingPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_page) {
+        if (event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, &CWorkingPanel::fitCommands);
+        return QDockWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -15,7 +15,9 @@ namespace kelvo::exact {
 class StopToken;
 }
 
+class CommandGroupsBox;
 class QCheckBox;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -99,6 +101,11 @@ private:
     QPushButton* m_copyLatex;
     QPushButton* m_copySteps;
     QCheckBox* m_exactForms = nullptr;
+    QToolButton* m_fold = nullptr; // 更多运算's heading: folds its groups
+    CommandGroupsBox* m_groups = nullptr;
+    bool m_foldChosen = false;            // the user folded or unfolded them: kept so
+    static constexpr int kPageLines = 20; // the least lines the page shows where it can
+    void fitCommands();
     QListWidget* m_historyList;
     QLabel* m_historyProblem; // why 历史 does not reach its file
     QLineEdit* m_parameter;

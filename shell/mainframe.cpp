@@ -158,6 +158,7 @@ void CMainFrame::panelToggled(bool open)
         const int over = x() + frameGeometry().width() - (room.x() + room.width());
         if (over > 0)
             move(std::max(room.x(), x() - over), y());
+        keepOnScreen(); // and its foot on the screen too
         m_focusBeforePanel = QApplication::focusWidget();
         m_panel->focusPage();
     } else {
@@ -272,6 +273,24 @@ void CMainFrame::keepOnScreen()
     const QPoint by = placed.topLeft() - frameGeometry().topLeft();
     if (!by.isNull())
         move(pos() + by);
+}
+
+// A window manager frames and places the window after it is shown (openbox
+// put a 1024 x 768 screen's window 110 pixels down, its foot off the
+// screen): for a moment after showing, where it lands is kept on the screen.
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_settling = true;
+    QTimer::singleShot(0, this, &CMainFrame::keepOnScreen);
+    QTimer::singleShot(1500, this, [this] { m_settling = false; });
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_settling)
+        QTimer::singleShot(0, this, &CMainFrame::keepOnScreen);
 }
 
 void CMainFrame::saveState()

@@ -37,6 +37,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     bool usableGeometry(const QByteArray& saved) const;
@@ -49,4 +51,5 @@ private:
     CWorkingPanel* m_panel = nullptr;
     int m_panelRoom = 0;                  // the width the frame grew by when F4 opened the panel
     QPointer<QWidget> m_focusBeforePanel; // where Esc in the panel takes the keyboard
+    bool m_settling = false; // just shown: the window manager's placement still to come
 };

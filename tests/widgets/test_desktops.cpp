@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextBlock>
@@ -63,17 +64,56 @@ private slots:
                                     .arg(frame->view()->formSize().width())
                                     .arg(panel->width())
                                     .arg(panel->minimumSizeHint().width())));
+        // Every command of 更多运算 on the screen: its own button, or (folded,
+        // on a short screen) its group's button, whose menu holds it.
         int buttons = 0;
-        for (QToolButton* b : panel->findChildren<QToolButton*>()) {
-            if (b->text().isEmpty())
+        const QList<QToolButton*> all = panel->findChildren<QToolButton*>();
+        for (QToolButton* b : all) {
+            if (!b->defaultAction())
                 continue;
             ++buttons;
-            const QRect r(b->mapToGlobal(QPoint()), b->size());
-            QVERIFY2(b->isVisible() && screen.contains(r) &&
-                         b->width() >= b->minimumSizeHint().width(),
+            QToolButton* shown = b;
+            for (QToolButton* g : all)
+                if (!b->isVisible() && g->menu() &&
+                    g->menu()->actions().contains(b->defaultAction()))
+                    shown = g;
+            const QRect r(shown->mapToGlobal(QPoint()), shown->size());
+            QVERIFY2(shown->isVisible() && screen.contains(r) &&
+                         shown->width() >= shown->minimumSizeHint().width(),
                      qPrintable(b->text()));
         }
         QCOMPARE(buttons, 18);
+        app.ExitInstance();
+    }
+
+    // Room for the working: the page shows at least 20 lines of its text,
+    // the window and its panel wholly on the screen (CTest runs this on a
+    // 1024 x 768 screen with a 12-point desktop font under openbox).
+    void pageRoom()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = start(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        QTRY_VERIFY(panel->isVisible());
+        const QRect screen = frame->screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(frame->frameGeometry()),
+                     qPrintable(QString("frame %1 x %2 at %3, %4, screen %5 x %6")
+                                    .arg(frame->frameGeometry().width())
+                                    .arg(frame->frameGeometry().height())
+                                    .arg(frame->frameGeometry().x())
+                                    .arg(frame->frameGeometry().y())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+        auto* page = panel->findChild<QTextBrowser*>("workingPage");
+        QVERIFY(page);
+        const auto lines = [page] {
+            return page->viewport()->height() /
+                   QFontMetrics(page->document()->defaultFont()).lineSpacing();
+        };
+        QTRY_VERIFY2(lines() >= 20, qPrintable(QString("%1 lines").arg(lines())));
         app.ExitInstance();
     }
 

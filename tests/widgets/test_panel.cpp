@@ -72,6 +72,15 @@ class PanelTest : public QObject
         return frame->view()->width() >= frame->view()->formSize().width();
     }
     // The panel's button of a command of 更多运算.
+    // 更多运算 unfolded, as the user unfolds it (on a short window it folds).
+    static void unfold(CWorkingPanel* panel)
+    {
+        auto* fold = panel->findChild<QToolButton*>("moreFold");
+        QVERIFY(fold);
+        if (!fold->isChecked())
+            fold->click();
+        QVERIFY(fold->isChecked());
+    }
     static QToolButton* moreButton(CWorkingPanel* panel, const QString& name)
     {
         for (QToolButton* b : panel->findChildren<QToolButton*>())
@@ -102,10 +111,20 @@ private slots:
         QTRY_VERIFY2(formWhole(frame), qPrintable(QString("view %1, form %2")
                                                       .arg(frame->view()->width())
                                                       .arg(frame->view()->formSize().width())));
+        // The field, and each command's button or (folded, on a short
+        // screen) its group's, whose menu holds it.
         QList<QWidget*> shown = {panel->findChild<QLineEdit*>("parameter")};
-        for (QToolButton* b : panel->findChildren<QToolButton*>())
-            if (!b->text().isEmpty())
-                shown << b;
+        const QList<QToolButton*> all = panel->findChildren<QToolButton*>();
+        for (QToolButton* b : all) {
+            if (!b->defaultAction())
+                continue;
+            QToolButton* place = b;
+            for (QToolButton* g : all)
+                if (!b->isVisible() && g->menu() &&
+                    g->menu()->actions().contains(b->defaultAction()))
+                    place = g;
+            shown << place;
+        }
         QCOMPARE(shown.size(), 19);
         for (QWidget* w : shown) {
             const QRect r(w->mapToGlobal(QPoint()), w->size());
@@ -263,6 +282,7 @@ private slots:
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
         QTRY_VERIFY(panel->isVisible());
+        unfold(panel);
         const FormControls& c = frame->view()->controls();
         ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "2"}});
         PageWatch page(panel);
@@ -270,11 +290,11 @@ private slots:
         c.inverse->click();
         QTRY_VERIFY(page.in());
         QStringList expected{
-            "矩阵相减",     "数乘",           "矩阵的幂",    "迹",           "秩",       "行最简形",
-            "解方程组",     "零空间",         "特征多项式",  "特征值",       "特征向量", "对角化",
-            "若尔当标准形", "LU分解",         "QR分解",      "Cholesky分解", "奇异值",   "矩阵指数",
-            "参数",         "结果显示精确值", "复制为LaTeX", "复制步骤",     "计算过程", "历史",
-            "用作矩阵1",    "用作矩阵2"};
+            "更多运算", "矩阵相减",     "数乘",           "矩阵的幂",    "迹",           "秩",
+            "行最简形", "解方程组",     "零空间",         "特征多项式",  "特征值",       "特征向量",
+            "对角化",   "若尔当标准形", "LU分解",         "QR分解",      "Cholesky分解", "奇异值",
+            "矩阵指数", "参数",         "结果显示精确值", "复制为LaTeX", "复制步骤",     "计算过程",
+            "历史",     "用作矩阵1",    "用作矩阵2"};
         const auto walk = [&](Qt::Key key, const QString& from) {
             QStringList seen;
             for (int i = 0; i < 80; ++i) {
@@ -288,11 +308,13 @@ private slots:
             }
             return seen;
         };
-        moreButton(panel, "矩阵相减")->setFocus(Qt::TabFocusReason);
-        QStringList forward = walk(Qt::Key_Tab, "矩阵相减");
+        QWidget* fold = panel->findChild<QToolButton*>("moreFold");
+        QVERIFY(fold);
+        fold->setFocus(Qt::TabFocusReason);
+        QStringList forward = walk(Qt::Key_Tab, "更多运算");
         QCOMPARE(forward.mid(0, expected.size()), expected);
-        moreButton(panel, "矩阵相减")->setFocus(Qt::TabFocusReason);
-        QStringList back = walk(Qt::Key_Backtab, "矩阵相减");
+        fold->setFocus(Qt::TabFocusReason);
+        QStringList back = walk(Qt::Key_Backtab, "更多运算");
         std::reverse(expected.begin() + 1, expected.end());
         QCOMPARE(back.mid(0, expected.size()), expected);
         // Enter on 秩: its box.
@@ -518,6 +540,7 @@ private slots:
         CWorkingPanel* panel = frame->workingPanel();
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
+        unfold(panel);
         const QStringList headings{"运算", "方程组", "特征", "分解"};
         const QList<QStringList> groups{
             {"矩阵相减", "数乘", "矩阵的幂", "迹", "秩"},
