@@ -86,9 +86,9 @@ private slots:
         app.ExitInstance();
     }
 
-    // Room for the working: the page shows at least 20 lines of its text,
-    // the window and its panel wholly on the screen (CTest runs this on a
-    // 1024 x 768 screen with a 12-point desktop font under openbox).
+    // Room for the working: the page shows at least 20 lines of its text
+    // (CTest runs this beside panelWholeOnTheScreen on a 1024 x 768 screen
+    // with a 12-point desktop font under openbox).
     void pageRoom()
     {
         CkelvoApp app;
@@ -98,15 +98,6 @@ private slots:
         if (!panel->isVisible())
             QTest::keyClick(frame, Qt::Key_F4);
         QTRY_VERIFY(panel->isVisible());
-        const QRect screen = frame->screen()->availableGeometry();
-        QTRY_VERIFY2(screen.contains(frame->frameGeometry()),
-                     qPrintable(QString("frame %1 x %2 at %3, %4, screen %5 x %6")
-                                    .arg(frame->frameGeometry().width())
-                                    .arg(frame->frameGeometry().height())
-                                    .arg(frame->frameGeometry().x())
-                                    .arg(frame->frameGeometry().y())
-                                    .arg(screen.width())
-                                    .arg(screen.height())));
         auto* page = panel->findChild<QTextBrowser*>("workingPage");
         QVERIFY(page);
         const auto lines = [page] {
