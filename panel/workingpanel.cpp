@@ -354,8 +354,12 @@ bool CWorkingPanel::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             mods == Qt::NoModifier) {
-            if (auto* button = qobject_cast<QAbstractButton*>(watched);
-                button && !key->isAutoRepeat())
+            auto* tool = qobject_cast<QToolButton*>(watched);
+            if (key->isAutoRepeat())
+                return true;
+            if (tool && tool->menu())
+                tool->showMenu(); // a folded group: its menu of commands
+            else if (auto* button = qobject_cast<QAbstractButton*>(watched))
                 button->click();
             return true;
         }

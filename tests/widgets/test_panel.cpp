@@ -77,8 +77,9 @@ class PanelTest : public QObject
     {
         auto* fold = panel->findChild<QToolButton*>("moreFold");
         QVERIFY(fold);
-        if (!fold->isChecked())
-            fold->click();
+        if (fold->isChecked())
+            fold->click(); // folded by the user first: a choice, kept
+        fold->click();
         QVERIFY(fold->isChecked());
     }
     static QToolButton* moreButton(CWorkingPanel* panel, const QString& name)
@@ -332,6 +333,34 @@ private slots:
         watch.start();
         QTest::keyClick(moreButton(panel, "秩"), Qt::Key_Return);
         QTRY_COMPARE(box, "矩阵的秩：2");
+        watch.stop();
+        // Folded: Tab reaches each group's button, Enter opens its menu.
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        auto* folding = panel->findChild<QToolButton*>("moreFold");
+        folding->click();
+        QVERIFY(!folding->isChecked());
+        folding->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(folding, Qt::Key_Tab);
+        QStringList groups;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY(f);
+            groups << f->accessibleName();
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        QCOMPARE(groups, (QStringList{"运算", "方程组", "特征", "分解"}));
+        QStringList entries;
+        QTimer::singleShot(100, [&entries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    entries << a->text();
+                menu->close();
+            }
+        });
+        QTest::keyClick(moreButton(panel, "特征"), Qt::Key_Return);
+        QTRY_COMPARE(entries,
+                     (QStringList{"特征多项式", "特征值", "特征向量", "对角化", "若尔当标准形"}));
         frame->close();
     }
 
