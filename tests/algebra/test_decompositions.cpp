@@ -547,7 +547,8 @@ Spectral similar(const std::string& name, const Matrix& s,
     Matrix j(n, std::vector<mpq_class>(n));
     std::vector<std::pair<mpq_class, Matrix>> e;
     size_t at = 0;
-    for (const auto& [lambda, size, above] : blocks) {
+    for (const auto& [value, size, above] : blocks) {
+        const mpq_class lambda = value; // a binding is not captured by clang 14
         auto it =
             std::find_if(e.begin(), e.end(), [&](const auto& t) { return t.first == lambda; });
         if (it == e.end())
