@@ -666,8 +666,10 @@ int compareParts(const Analysis& s, const Eigenvalue& x, const Eigenvalue& y, bo
     const auto inX = [&](const mpq_class& q) { return Rational((q - s.shift) * powerOfTen(s.e)); };
     auto* const stopped = stop ? &Roots::stopped : nullptr;
     void* const context = const_cast<StopToken*>(stop);
-    if (x.exact && y.exact)
-        return cmp(*x.exact, *y.exact) < 0 ? -1 : cmp(*x.exact, *y.exact) > 0;
+    if (x.exact && y.exact) {
+        const int order = cmp(*x.exact, *y.exact);
+        return (order > 0) - (order < 0);
+    }
     if (x.exact || y.exact) {
         const Eigenvalue& root = x.exact ? y : x;
         const Rational t = inX(x.exact ? *x.exact : *y.exact);

@@ -88,46 +88,14 @@ double nearestQuotient(bool negative, std::string_view p, std::string_view q)
     return negative && out == 0 ? -0.0 : out;
 }
 
-// The end of the longest prefix ReadCell reads (0 where none).
-size_t decimalEnd(std::string_view s)
-{
-    size_t i = 0;
-    readSign(s, i);
-    size_t digits = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i)
-        ++digits;
-    if (i < s.size() && s[i] == '.')
-        for (++i; i < s.size() && isDigit(s[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
-}
-
 } // namespace
 
 bool IsWholeNumber(std::string_view s)
 {
-    bool negative = false;
-    std::string_view p, q;
-    if (readFraction(s, negative, p, q))
-        return true;
-    size_t end = decimalEnd(s);
-    if (end == 0)
-        return false;
-    while (end < s.size() && isSpace(s[end]))
-        ++end;
-    return end == s.size();
+    // Any exponent or length: whether it is one number, not whether the
+    // exact work takes it.
+    DecimalNumber number;
+    return ReadWholeDecimal(s, number, 1L << 40);
 }
 
 double ReadCell(std::string_view s)

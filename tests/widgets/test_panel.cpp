@@ -279,9 +279,7 @@ private slots:
         CkelvoApp app;
         CMainFrame* frame = startActive(app);
         QVERIFY(frame);
-        CWorkingPanel* panel = frame->workingPanel();
-        if (!panel->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
+        CWorkingPanel* panel = openedPanel(frame);
         QTRY_VERIFY(panel->isVisible());
         unfold(panel);
         const FormControls& c = frame->view()->controls();
@@ -374,9 +372,7 @@ private slots:
         QVERIFY(frame);
         CkelvoView* view = frame->view();
         const FormControls& c = view->controls();
-        if (!frame->workingPanel()->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
-        PageWatch page(frame->workingPanel());
+        PageWatch page(openedPanel(frame));
         QPushButton* steps = button(frame->workingPanel(), "复制步骤");
         QPushButton* latex = button(frame->workingPanel(), "复制为LaTeX");
         ViewFixture::setGrid(c.list1, {{"2", "1"}, {"1", "2"}});
