@@ -5,6 +5,10 @@
 #include "listctrledit.h"
 #include "numbertext.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 void CkelvoView::OnMoreCommand(MoreCommand command, const QString& parameter)
 {
     CommitOpenEdits();
@@ -95,8 +99,12 @@ void CkelvoView::ShowMoreTexts()
     CListCtrl::Content shown;
     for (int j = 0; j < cols; ++j) {
         shown.headings.push_back(QString::number(j + 1));
-        shown.widths.push_back(m_listResult->columnWidth(j));
+        shown.widths.push_back(m_nColWidth > 0 ? m_nColWidth : kDefaultColumnWidth);
     }
+    // A column as wide as its widest text, so that none is cut short in its
+    // cell (a very long exact form aside: its tooltip has it whole).
+    const QFontMetrics metrics(m_listResult->font());
+    const int widest = metrics.horizontalAdvance(QLatin1Char('0')) * 60;
     std::vector<std::string> texts(static_cast<size_t>(cols));
     std::vector<std::string_view> views(static_cast<size_t>(cols));
     for (int i = 0; i < rows; ++i) {
@@ -105,6 +113,8 @@ void CkelvoView::ShowMoreTexts()
             const QString text = !v ? m_listResult->GetItemText(i, j)
                                  : m_exactForms && !v->exact.isEmpty() ? v->exact
                                                                        : v->full;
+            int& width = shown.widths[size_t(j)];
+            width = std::max(width, std::min(widest, metrics.horizontalAdvance(text) + 12));
             texts[size_t(j)] = text.toStdString();
             views[size_t(j)] = texts[size_t(j)];
             shown.values.push_back(v ? *v : CListCtrl::CellValue{});

@@ -2,6 +2,7 @@
 
 #include "commandgroupsbox.h"
 #include "exactmatrix.h"
+#include "pagetext.h"
 #include "workinghtml.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextBrowser>
@@ -345,8 +347,15 @@ void CWorkingPanel::fitCommands()
 bool CWorkingPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_page) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
             QTimer::singleShot(0, this, &CWorkingPanel::fitCommands);
+            QTimer::singleShot(0, this, [this] {
+                const bool matrices =
+                    std::any_of(m_worked.begin(), m_worked.end(), kelvo::HasMatrices);
+                if (matrices && pageColumns() != m_columns)
+                    layOutPage(true);
+            });
+        }
         return QDockWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress) {
@@ -460,7 +469,7 @@ void CWorkingPanel::render()
         const Worked worked = watcher->result();
         if (m_record && !m_record->outcome)
             m_record->outcome = worked.second; // not worked out again for another row
-        showPage(worked.first, serial);
+        showPage(worked.first);
     });
     watcher->setFuture(
         QtConcurrent::run(pageThreads(), [record = *m_record, row = m_latest ? m_row : 0,
@@ -475,31 +484,63 @@ void CWorkingPanel::render()
 
 // The page's first part at once, the others a few at a time between the
 // window's events, so that no update of a long page holds the window up.
-void CWorkingPanel::showPage(const kelvo::WorkingPage& page, quint64 serial)
+void CWorkingPanel::showPage(const kelvo::WorkingPage& page)
 {
-    m_parts.clear();
+    m_worked.clear();
     size_t from = 0;
     for (size_t cut : page.breaks)
         if (cut > from && cut < page.html.size()) {
-            m_parts.push_back(QString::fromUtf8(page.html.data() + from, qsizetype(cut - from)));
+            m_worked.push_back(page.html.substr(from, cut - from));
             from = cut;
         }
-    m_parts.push_back(
-        QString::fromUtf8(page.html.data() + from, qsizetype(page.html.size() - from)));
-    m_page->setHtml(m_parts.front());
-    m_next = 1;
+    m_worked.push_back(page.html.substr(from));
     m_latex = page.latex;
     m_steps = page.steps;
     m_copyLatex->setEnabled(!m_latex.empty());
-    m_pageHtml = QString::fromStdString(page.html);
+    m_pageHtml = QString::fromStdString(kelvo::LayOutMatrices(page.html, 0));
     m_copySteps->setEnabled(!m_pageHtml.isEmpty());
-    appendParts(serial);
+    layOutPage(false);
 }
 
-void CWorkingPanel::appendParts(quint64 serial)
+// How many characters of a matrix's fixed-pitch text fit across the page.
+int CWorkingPanel::pageColumns() const
 {
-    if (serial != m_serial)
-        return;                 // another page was asked for
+    QTextDocument probe;
+    probe.setDefaultFont(m_page->document()->defaultFont());
+    probe.setDocumentMargin(0);
+    probe.setHtml(QStringLiteral("<pre class=\"matrix\">%1</pre>").arg(QString(100, u'0')));
+    const qreal character = probe.idealWidth() / 100;
+    // As wide with the scroll bar as without: a page that grows long keeps
+    // its setting out.
+    const QScrollBar* down = m_page->verticalScrollBar();
+    const int bar = down->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const qreal room =
+        m_page->viewport()->width() - bar - 2 * m_page->document()->documentMargin() - character;
+    return character > 0 ? std::max(1, int(room / character)) : 0;
+}
+
+// The page set out for its width (its matrices in blocks of columns where
+// they are wider), shown again where the width changes, at the same place.
+void CWorkingPanel::layOutPage(bool again)
+{
+    const int vertical = m_page->verticalScrollBar()->value();
+    m_columns = pageColumns();
+    m_parts.clear();
+    for (const std::string& part : m_worked)
+        m_parts << QString::fromStdString(kelvo::LayOutMatrices(part, size_t(m_columns)));
+    if (m_parts.isEmpty())
+        return;
+    m_page->setHtml(m_parts.front());
+    m_next = 1;
+    appendParts(++m_shown);
+    if (again)
+        m_page->verticalScrollBar()->setValue(vertical);
+}
+
+void CWorkingPanel::appendParts(quint64 shown)
+{
+    if (shown != m_shown)
+        return;                 // another page was asked for, or set out anew
     constexpr qint64 kTurn = 4; // ms of the window's time at once
     QElapsedTimer spent;
     spent.start();
@@ -513,7 +554,7 @@ void CWorkingPanel::appendParts(quint64 serial)
         end.insertHtml(m_parts[m_next++]);
     }
     if (m_next < m_parts.size()) {
-        QTimer::singleShot(0, this, [this, serial] { appendParts(serial); });
+        QTimer::singleShot(0, this, [this, shown] { appendParts(shown); });
         return;
     }
     m_parts.clear();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvo::exact {
 class StopToken;
@@ -89,9 +91,11 @@ protected:
 
 private:
     void render();
-    void showPage(const kelvo::WorkingPage& page, quint64 serial);
+    void showPage(const kelvo::WorkingPage& page);
+    void layOutPage(bool again);
+    int pageColumns() const;
     void stopRendering();
-    void appendParts(quint64 serial);
+    void appendParts(quint64 shown);
     void fillHistory();
     void chooseEntry(int index);
     void applyFont();
@@ -122,7 +126,10 @@ private:
     std::string m_steps;
     QString m_pageHtml; // the whole page, for 复制步骤 where it has no steps
     bool m_stale = false;
-    quint64 m_serial = 0; // of the page last asked for
-    QStringList m_parts;  // of the page on its way in
-    qsizetype m_next = 0; // the next part to go in
+    quint64 m_serial = 0;              // of the page last asked for
+    std::vector<std::string> m_worked; // the page's parts, its matrices not yet set out
+    int m_columns = 0;                 // the width its matrices are set out for
+    quint64 m_shown = 0;               // of the page's latest setting out
+    QStringList m_parts;               // of the page on its way in
+    qsizetype m_next = 0;              // the next part to go in
 };

@@ -44,7 +44,9 @@ std::string superscript(std::string_view digits)
     static const char* const kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string out;
     for (char c : digits)
-        out += std::isdigit(static_cast<unsigned char>(c)) ? kDigits[c - '0'] : std::string(1, c);
+        out += std::isdigit(static_cast<unsigned char>(c)) ? kDigits[c - '0']
+               : c == '-'                                  ? "⁻"
+                                                           : std::string(1, c);
     return out;
 }
 
@@ -84,6 +86,8 @@ std::string plain(std::string_view s)
                 out += "·";
             } else if (name == "pi") {
                 out += "π";
+            } else if (name == "lambda") {
+                out += "λ";
             } // \left, \right and the rest: nothing of their own
             continue;
         }

@@ -24,20 +24,68 @@ TEST(PageText, RowOperationsInWords)
     EXPECT_EQ(w.determinant, -2);
 }
 
-// Columns right-aligned under each other, counted in characters; the bar of
-// [A | I] before its column.
+// Columns right-aligned under each other, counted in a fixed-pitch font's
+// columns (a Chinese character takes two); the bar of [A | I] before its
+// column.
 TEST(PageText, MatrixColumnsAligned)
 {
     const kelvo::exact::Matrix m = {{mpq_class(3, 5), mpq_class(-7)},
                                     {mpq_class(-1, 10), mpq_class(0)}};
-    EXPECT_EQ(kelvo::HtmlMatrix(m), "<pre class=\"matrix\">   3/5   -7\n -1/10    0</pre>");
-    EXPECT_EQ(kelvo::HtmlMatrix(m, 1),
+    const auto shown = [](const std::string& html) { return kelvo::LayOutMatrices(html, 0); };
+    EXPECT_EQ(shown(kelvo::HtmlMatrix(m)), "<pre class=\"matrix\">   3/5   -7\n -1/10    0</pre>");
+    EXPECT_EQ(shown(kelvo::HtmlMatrix(m, 1)),
               "<pre class=\"matrix\">   3/5  |   -7\n -1/10  |    0</pre>");
     mpz_class big;
     mpz_ui_pow_ui(big.get_mpz_t(), 10, 60);
-    const std::string html = kelvo::HtmlMatrix({{mpq_class(big), mpq_class(1)}});
-    EXPECT_EQ(html, "<pre class=\"matrix\"> 100000000000000000000000…000000000000（共 61 位）   "
-                    "1</pre>");
+    EXPECT_EQ(shown(kelvo::HtmlMatrix({{mpq_class(big), mpq_class(1)}, {1, 2}})),
+              "<pre class=\"matrix\"> 100000000000000000000000…000000000000（共 61 位）   1\n"
+              "                                                 1   2</pre>");
+    // The text around a matrix is left as it is.
+    EXPECT_EQ(shown("<p>A</p>" + kelvo::HtmlMatrix({{1}}) + "<p>B</p>"),
+              "<p>A</p><pre class=\"matrix\"> 1</pre><p>B</p>");
+}
+
+// A matrix wider than the page goes in blocks of whole columns, each as
+// wide as fits, headed with its columns; the bar stays between the columns
+// it parts; a column wider than the page alone wraps. Each block's lines
+// fit, whatever the width.
+TEST(PageText, WideMatrixInBlocksOfColumns)
+{
+    const std::vector<std::vector<std::string>> cells = {{"1", "-22", "(7 + √5)/2", "4"},
+                                                         {"5", "6", "7", "-1/8"}};
+    const std::string html = kelvo::HtmlTextMatrix(cells, 2);
+    EXPECT_EQ(kelvo::LayOutMatrices(html, 20), "<pre class=\"matrix\">第 1–2 列\n"
+                                               " 1   -22  |\n"
+                                               " 5     6  |\n\n"
+                                               "第 3–4 列\n"
+                                               " (7 + √5)/2      4\n"
+                                               "          7   -1/8</pre>");
+    EXPECT_EQ(kelvo::LayOutMatrices(html, 40).find("第"), std::string::npos);
+    EXPECT_NE(kelvo::LayOutMatrices(html, 5).find("white-space: pre-wrap"), std::string::npos);
+    for (size_t width = 12; width < 40; ++width) {
+        const std::string out = kelvo::LayOutMatrices(html, width);
+        const std::string body = out.substr(out.find('>') + 1);
+        size_t from = 0;
+        for (size_t end; (end = body.find_first_of("\n<", from)) != std::string::npos;
+             from = end + 1) {
+            const std::string line = body.substr(from, end - from);
+            // Columns: the Chinese characters of a heading take two.
+            size_t columns = 0;
+            for (unsigned char c : line)
+                columns += (c & 0xC0) == 0x80 ? 0 : 1;
+            if (line.rfind("第", 0) == 0)
+                columns += 2;
+            EXPECT_LE(columns, width) << line;
+            if (body[end] == '<')
+                break;
+        }
+        // Every cell once, whatever the width.
+        for (const auto& row : cells)
+            for (const std::string& cell : row)
+                EXPECT_NE(out.find(cell), std::string::npos) << width;
+    }
+    EXPECT_FALSE(kelvo::HasMatrices(kelvo::LayOutMatrices(html, 0)));
+    EXPECT_TRUE(kelvo::HasMatrices("<p>x</p>" + html));
 }
 
 // A long value is shortened to its first 24 and last 12 characters and its
@@ -88,6 +136,10 @@ TEST(PageText, LongExpressionsShortened)
     EXPECT_EQ(shortened, "λ²+λ²+λ²+λ²+λ²+λ²+λ²+λ²+…λ²+λ²+λ²+λ²+（共 60 个字符）");
     const std::string edge(44, 'x');
     EXPECT_EQ(kelvo::ShortExpression(edge), edge);
+    // A root keeps its approximate value and loses its polynomial whole.
+    EXPECT_EQ(kelvo::ShortExpression("(Root x ≈ 2.59496 of 7x⁴ - 31x³ + 12x² - 2x + 37 + 5x⁵)"),
+              "(Root x ≈ 2.59496 of …)");
+    EXPECT_EQ(kelvo::ShortExpression("(Root x ≈ 2 of x² - 4)"), "(Root x ≈ 2 of x² - 4)");
 }
 
 } // namespace

@@ -21,6 +21,11 @@ TEST(PlainFromLatex, FormsOfExactValues)
         {"\\left(\\text{Root }\\, x \\approx {-0.754878} \\;\\text{ of } \\;{ x^{3}- "
          "x^{2}+1}\\right)",
          "(Root x ≈ -0.754878 of x³- x²+1)"},
+        // An eigenvalue's root in λ; a negative power.
+        {"\\left(\\text{Root }\\, \\lambda \\approx {9.67023e-05} \\;\\text{ of } "
+         "\\;{\\lambda^{4} - \\frac{176}{105}\\lambda^{3} + 1}\\right)",
+         "(Root λ ≈ 9.67023e-05 of λ⁴ - 176/105λ³ + 1)"},
+        {"2^{-1}", "2⁻¹"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kelvo::PlainFromLatex(c.latex), c.plain) << c.latex;

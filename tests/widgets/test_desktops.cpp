@@ -4,6 +4,8 @@
 #include "mainframe.h"
 #include "pagewatch.h"
 #include "testmain.h"
+#include "viewfixture.h"
+#include "workinghtml.h"
 #include "workingpanel.h"
 
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextBlock>
@@ -38,6 +41,15 @@ class DesktopTest : public QObject
         return frame;
     }
 
+    // The frame's 计算过程 panel, opened with F4; null if it does not open.
+    static CWorkingPanel* openedPanel(CMainFrame* frame)
+    {
+        CWorkingPanel* panel = frame->workingPanel();
+        if (!panel->isVisible())
+            QTest::keyClick(frame, Qt::Key_F4);
+        return QTest::qWaitFor([panel] { return panel->isVisible(); }) ? panel : nullptr;
+    }
+
 private slots:
     // With the desktop's font, the window and its open panel lie wholly on
     // the screen (CTest runs this on 1024 x 768 too), the form unsqueezed and
@@ -47,10 +59,8 @@ private slots:
         CkelvoApp app;
         CMainFrame* frame = start(app);
         QVERIFY(frame);
-        CWorkingPanel* panel = frame->workingPanel();
-        if (!panel->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
-        QTRY_VERIFY(panel->isVisible());
+        CWorkingPanel* panel = openedPanel(frame);
+        QVERIFY(panel);
         const QRect screen = frame->screen()->availableGeometry();
         QTRY_VERIFY2(screen.contains(frame->frameGeometry()),
                      qPrintable(QString("frame %1 x %2, screen %3 x %4")
@@ -94,10 +104,8 @@ private slots:
         CkelvoApp app;
         CMainFrame* frame = start(app);
         QVERIFY(frame);
-        CWorkingPanel* panel = frame->workingPanel();
-        if (!panel->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
-        QTRY_VERIFY(panel->isVisible());
+        CWorkingPanel* panel = openedPanel(frame);
+        QVERIFY(panel);
         auto* page = panel->findChild<QTextBrowser*>("workingPage");
         QVERIFY(page);
         const auto lines = [page] {
@@ -105,6 +113,80 @@ private slots:
                    QFontMetrics(page->document()->defaultFont()).lineSpacing();
         };
         QTRY_VERIFY2(lines() >= 20, qPrintable(QString("%1 lines").arg(lines())));
+        app.ExitInstance();
+    }
+
+    // Every command's page of a 4 × 4 fits across the panel at its default
+    // width: matrices of long exact values in blocks of columns, nothing
+    // that needs a sideways scroll (CTest runs this under openbox at
+    // 1024 × 768 with a 12-point desktop font too).
+    void fourByFourPagesFitAcross()
+    {
+        CkelvoApp app;
+        CMainFrame* frame = start(app);
+        QVERIFY(frame);
+        CWorkingPanel* panel = openedPanel(frame);
+        QVERIFY(panel);
+        auto* page = panel->findChild<QTextBrowser*>("workingPage");
+        QVERIFY(page);
+        PageWatch watch(panel);
+        CkelvoView* view = frame->view();
+        const FormControls& c = view->controls();
+        const QList<QPushButton*> six = {c.transpose, c.determinant, c.adjugate,
+                                         c.inverse,   c.add,         c.multiply};
+        // Positive definite with quartic eigenvalues; a Hilbert matrix of
+        // fractions; rotations with complex eigenvalues and radicals.
+        const QList<Rows> operands = {
+            {{"4", "1", "0", "0"},
+             {"1", "3", "1", "0"},
+             {"0", "1", "2", "1"},
+             {"0", "0", "1", "1"}},
+            {{"1", "1/2", "1/3", "1/4"},
+             {"1/2", "1/3", "1/4", "1/5"},
+             {"1/3", "1/4", "1/5", "1/6"},
+             {"1/4", "1/5", "1/6", "1/7"}},
+            {{"3", "1", "0", "1"},
+             {"1", "4", "0", "0"},
+             {"0", "2", "1", "-3"},
+             {"0", "0", "3", "1"}},
+        };
+        for (const Rows& operand : operands) {
+            ViewFixture::setGrid(c.list2, operand);
+            for (int k = 0; k <= int(kelvo::ResultCommand::Exponential); ++k) {
+                const auto command = kelvo::ResultCommand(k);
+                const QString name = QString::fromUtf8(kelvo::CommandName(command));
+                watch.expect();
+                QTimer::singleShot(200, [] { // a box (迹, 秩), closed as a user would
+                    if (QWidget* box = QApplication::activeModalWidget())
+                        box->close();
+                });
+                bool symmetric = true;
+                for (size_t i = 0; i < operand.size(); ++i)
+                    for (size_t j = 0; j < i; ++j)
+                        symmetric = symmetric && operand[i][j] == operand[j][i];
+                if (command == kelvo::ResultCommand::Cholesky && !symmetric)
+                    continue; // refused in a box, with no page
+                // A null space needs a singular matrix: this one's of fractions.
+                const bool singular = command == kelvo::ResultCommand::NullSpace;
+                ViewFixture::setGrid(c.list1, singular ? Rows{{"1/3", "2/7", "1", "3/11"},
+                                                              {"2/3", "4/7", "2", "6/11"},
+                                                              {"1", "1", "1", "1"},
+                                                              {"1/2", "1/5", "1/7", "1/9"}}
+                                                       : operand);
+                if (k < six.size())
+                    six[k]->click();
+                else
+                    view->OnMoreCommand(command, "2");
+                QTRY_VERIFY2_WITH_TIMEOUT(watch.in(), qPrintable(name), 20000);
+                QVERIFY2(
+                    page->horizontalScrollBar()->maximum() == 0,
+                    qPrintable(
+                        QString("%1 of %2: %3 pixels beyond the page's %4")
+                            .arg(name, QStringList(operand[0].begin(), operand[0].end()).join(u','))
+                            .arg(page->horizontalScrollBar()->maximum())
+                            .arg(page->viewport()->width())));
+            }
+        }
         app.ExitInstance();
     }
 
@@ -183,10 +265,8 @@ private slots:
         QVERIFY(frame);
         const FormControls& c = frame->view()->controls();
         ViewFixture::setGrid(c.list1, {{"0.1", "0.3"}, {"0.3", "0.9"}});
-        CWorkingPanel* panel = frame->workingPanel();
-        if (!panel->isVisible())
-            QTest::keyClick(frame, Qt::Key_F4);
-        QTRY_VERIFY(panel->isVisible());
+        CWorkingPanel* panel = openedPanel(frame);
+        QVERIFY(panel);
         PageWatch watch(panel);
         c.inverse->click();
         QTRY_VERIFY(watch.in() && watch.text().contains("奇异"));

@@ -248,6 +248,20 @@ private slots:
                  (Rows{{"-1.4142135623730951", "0"}, {"1.4142135623730951", "0"}}));
         f.view->SetExactForms(true);
         QCOMPARE(ViewFixture::texts(c.listResult), (Rows{{"-√2", "0"}, {"√2", "0"}}));
+        // Each text whole in its cell, the columns no narrower than 表格列宽.
+        f.view->SetExactForms(false);
+        for (bool exact : {false, true}) {
+            f.view->SetExactForms(exact);
+            const QFontMetrics metrics(c.listResult->font());
+            for (int j = 0; j < c.listResult->GetColumnCount(); ++j) {
+                QVERIFY(c.listResult->columnWidth(j) >= 50);
+                for (int i = 0; i < c.listResult->GetItemCount(); ++i) {
+                    const QString text = c.listResult->GetItemText(i, j);
+                    const QRect cell = c.listResult->visualRect(c.listResult->model()->index(i, j));
+                    QVERIFY2(metrics.horizontalAdvance(text) < cell.width() - 4, qPrintable(text));
+                }
+            }
+        }
         // The six commands: the data type, whatever is chosen here.
         ViewFixture::setGrid(c.list1, {{"4", "7"}, {"2", "6"}});
         f.click(IDC_INVERSE);

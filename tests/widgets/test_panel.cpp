@@ -1,4 +1,5 @@
 #include "exactmatrix.h"
+#include "pagetext.h"
 #include "pagewatch.h"
 #include "shellfixture.h"
 #include "testmain.h"
@@ -31,7 +32,7 @@ class PanelTest : public QObject
     static QString plain(const std::string& html)
     {
         QTextDocument doc;
-        doc.setHtml(QString::fromStdString(html));
+        doc.setHtml(QString::fromStdString(kelvo::LayOutMatrices(html, 0)));
         return doc.toPlainText();
     }
     // The page of a result, its outcome worked out as a command's is.
