@@ -3,6 +3,7 @@
 // pasting a block of 100,000 rows x 10 cells (with the memory it takes).
 
 #include "clipboardowner.h"
+#include "commands.h"
 #include "exactmatrix.h"
 #include "formlayout.h"
 #include "kelvoview.h"
@@ -227,7 +228,6 @@ void WorkingPage(benchmark::State& state)
     }
     QTemporaryDir home;
     CWorkingPanel panel(nullptr, home.filePath("history.json"));
-    panel.setOutcomeSource(&WorkOut);
     panel.resize(420, 700);
     panel.show();
     // A first page, apart: the first of a session loads fonts and the history.
@@ -310,7 +310,6 @@ struct Desk
         : view(nullptr, quiet()), panel(nullptr, historyFile(largeHistory))
     {
         view.OnInitialUpdate();
-        panel.setOutcomeSource(&WorkOut);
         QObject::connect(&view, &CkelvoView::resultShown, &panel, &CWorkingPanel::showResult);
         panel.resize(420, 700);
         panel.show();

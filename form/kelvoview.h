@@ -65,7 +65,6 @@ class CkelvoView : public QScrollArea
     Q_OBJECT
 public:
     // The largest number of rows and columns of an operand the commands take.
-    static constexpr int kMaxOrder = 10;
     static constexpr int kDefaultColumnWidth = 50;
     // The grid text the undo history keeps, about.
     static constexpr size_t kUndoBudget = size_t(64) << 20;
@@ -184,7 +183,7 @@ private:
     void CommitOpenEdits();
 
     CListCtrlEdit* SelectedOperand() const;
-    int SquareOperand(CListCtrlEdit* grid, int lowest, const QString& notSquare);
+    int SquareOperand(CListCtrlEdit* grid, kelvo::ResultCommand command);
     void DoTranspose(CListCtrlEdit* grid);
     void DoDeterminant(CListCtrlEdit* grid);
     void DoAdjugate(CListCtrlEdit* grid);

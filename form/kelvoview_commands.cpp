@@ -3,6 +3,7 @@
 
 #include "clipboardblock.h"
 #include "clipboardreader.h"
+#include "commands.h"
 #include "formlayout.h"
 #include "gridhistory.h"
 #include "kelvoview.h"
@@ -35,7 +36,7 @@ bool inRange(int v, int low, int high)
 // 1 .. kMaxOrder, the sizes the commands take.
 bool inOrder(int v, int low = 1)
 {
-    return inRange(v, low, CkelvoView::kMaxOrder);
+    return inRange(v, low, int(kelvo::kMaxOrder));
 }
 
 double cellValue(const CListCtrl* grid, int row, int col)
@@ -185,17 +186,19 @@ void CkelvoView::DoTranspose(CListCtrlEdit* grid)
     FinishResult(kelvo::ResultCommand::Transpose, {grid}, t.get(), cols, rows);
 }
 
-// The size of a square operand of lowest to kMaxOrder rows and columns, or 0 when
-// the command is refused: silently out of that range, with notSquare when
-// the operand is not square.
-int CkelvoView::SquareOperand(CListCtrlEdit* grid, int lowest, const QString& notSquare)
+// The size of a square operand of the command's smallest to kMaxOrder rows
+// and columns, or 0 when the command is refused: silently out of that range,
+// with its box when the operand is not square.
+int CkelvoView::SquareOperand(CListCtrlEdit* grid, kelvo::ResultCommand command)
 {
     CommitOpenEdits();
     const int rows = grid->GetItemCount(), cols = grid->GetColumnCount();
+    const int lowest = int(kelvo::Describe(command).smallest);
     if (!inOrder(rows, lowest) || !inOrder(cols, lowest))
         return 0;
     if (rows != cols) {
-        MessageBox(notSquare, kErrorCaption, QMessageBox::Critical);
+        MessageBox(QString::fromStdString(kelvo::NotSquare(command)), kErrorCaption,
+                   QMessageBox::Critical);
         return 0;
     }
     return rows;
@@ -203,7 +206,7 @@ int CkelvoView::SquareOperand(CListCtrlEdit* grid, int lowest, const QString& no
 
 void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
 {
-    const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算代数和"));
+    const int n = SquareOperand(grid, kelvo::ResultCommand::Determinant);
     if (n == 0)
         return;
     MatrixBuffer m(m_matrix, n, n);
@@ -218,7 +221,7 @@ void CkelvoView::DoDeterminant(CListCtrlEdit* grid)
 
 void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
 {
-    const int n = SquareOperand(grid, 2, QStringLiteral("矩阵不是方阵，不能计算伴随矩阵"));
+    const int n = SquareOperand(grid, kelvo::ResultCommand::Adjugate);
     if (n == 0)
         return;
     MatrixBuffer m(m_matrix, n, n), a(m_matrix, n, n);
@@ -230,7 +233,7 @@ void CkelvoView::DoAdjugate(CListCtrlEdit* grid)
 
 void CkelvoView::DoInverse(CListCtrlEdit* grid)
 {
-    const int n = SquareOperand(grid, 1, QStringLiteral("矩阵不是方阵，不能作求逆运算"));
+    const int n = SquareOperand(grid, kelvo::ResultCommand::Inverse);
     if (n == 0)
         return;
     MatrixBuffer m(m_matrix, n, n), a(m_matrix, n, n);
@@ -261,7 +264,7 @@ bool CkelvoView::TwoOperandSizes(int& rows1, int& cols1, int& rows2, int& cols2)
     rows2 = m_list2->GetItemCount();
     cols2 = m_list2->GetColumnCount();
     // The columns of operand 2 have no lower bound here.
-    return inOrder(rows1) && inOrder(cols1) && inOrder(rows2) && cols2 <= kMaxOrder;
+    return inOrder(rows1) && inOrder(cols1) && inOrder(rows2) && cols2 <= int(kelvo::kMaxOrder);
 }
 
 void CkelvoView::OnBnClickedAdd()
@@ -270,8 +273,11 @@ void CkelvoView::OnBnClickedAdd()
     int rows1, cols1, rows2, cols2;
     if (!TwoOperandSizes(rows1, cols1, rows2, cols2))
         return;
-    if (rows1 != rows2 || cols1 != cols2) {
-        MessageBox(QStringLiteral("两个矩阵的行列数不一致"), kErrorCaption, QMessageBox::Critical);
+    using kelvo::ResultCommand;
+    if (!kelvo::SizesPair(ResultCommand::Sum, {size_t(rows1), size_t(cols1)},
+                          {size_t(rows2), size_t(cols2)})) {
+        MessageBox(QString::fromStdString(kelvo::PairingRefusal(ResultCommand::Sum)), kErrorCaption,
+                   QMessageBox::Critical);
         return;
     }
     MatrixBuffer s(m_matrix, rows1, cols1);
@@ -291,9 +297,11 @@ void CkelvoView::OnBnClickedMultiply()
     int rows1, cols1, rows2, cols2;
     if (!TwoOperandSizes(rows1, cols1, rows2, cols2))
         return;
-    if (cols1 != rows2) {
-        MessageBox(QStringLiteral("矩阵1的列数与矩阵2的行数不一致"), kErrorCaption,
-                   QMessageBox::Critical);
+    using kelvo::ResultCommand;
+    if (!kelvo::SizesPair(ResultCommand::Product, {size_t(rows1), size_t(cols1)},
+                          {size_t(rows2), size_t(cols2)})) {
+        MessageBox(QString::fromStdString(kelvo::PairingRefusal(ResultCommand::Product)),
+                   kErrorCaption, QMessageBox::Critical);
         return;
     }
     MatrixBuffer a(m_matrix, rows1, cols1), b(m_matrix, rows2, cols2), c(m_matrix, rows1, cols2);

@@ -1,6 +1,7 @@
 // The commands of 更多运算: read the operands, work exactly beside the
 // window, show.
 
+#include "commands.h"
 #include "kelvoview.h"
 #include "listctrledit.h"
 #include "numbertext.h"

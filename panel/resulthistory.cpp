@@ -1,5 +1,7 @@
 #include "resulthistory.h"
 
+#include "commands.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>

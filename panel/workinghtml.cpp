@@ -1,5 +1,6 @@
 #include "workinghtml.h"
 
+#include "commands.h"
 #include "exactmatrix.h"
 #include "latextext.h"
 #include "moreops.h"

@@ -1,8 +1,10 @@
 #include "workingpanel.h"
 
 #include "commandgroupsbox.h"
+#include "commands.h"
 #include "exactmatrix.h"
 #include "pagetext.h"
+#include "work.h"
 #include "workinghtml.h"
 
 #include <QAbstractButton>
@@ -41,19 +43,6 @@
 #include <cmath>
 
 namespace {
-
-// The commands of 更多运算 in groups under short headings.
-struct MoreGroup
-{
-    const char* heading;
-    kelvo::ResultCommand first, last;
-};
-constexpr MoreGroup kMoreGroups[] = {
-    {"运算", kelvo::ResultCommand::Subtract, kelvo::ResultCommand::Rank},
-    {"方程组", kelvo::ResultCommand::Rref, kelvo::ResultCommand::NullSpace},
-    {"特征", kelvo::ResultCommand::CharPoly, kelvo::ResultCommand::JordanForm},
-    {"分解", kelvo::ResultCommand::Lu, kelvo::ResultCommand::Exponential},
-};
 
 // The threads that work pages out: never waited for when the program ends
 // (a result of 历史 may be worked out anew, a step of it inside a library
@@ -205,31 +194,31 @@ CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
     connect(fold, &QToolButton::clicked, this, [this] { m_foldChosen = true; });
     m_fold = fold;
     m_groups = groups;
-    for (const MoreGroup& group : kMoreGroups) {
-        const QString heading = QString::fromUtf8(group.heading);
-        QList<QAction*> actions;
-        for (int c = int(group.first); c <= int(group.last); ++c) {
-            const auto command = kelvo::ResultCommand(c);
-            auto* action = new QAction(QString::fromUtf8(kelvo::CommandName(command)), this);
-            connect(action, &QAction::triggered, this, [this, command] {
-                // Chosen from a grid's menu with the panel closed, a command of
-                // 参数 would use a value out of sight: the panel opens with the
-                // field selected instead.
-                const bool parameter = command == kelvo::ResultCommand::Scale ||
-                                       command == kelvo::ResultCommand::Power;
-                if (parameter && !isVisible()) {
-                    emit openRequested();
-                    m_parameter->setFocus(Qt::ShortcutFocusReason);
-                    m_parameter->selectAll();
-                    return;
-                }
-                emit moreCommand(command, m_parameter->text());
-            });
-            actions << action;
-        }
-        groups->addGroup(heading, actions);
-        m_moreGroups.append({heading, actions});
+    // The commands of 更多运算 in their groups, in the order they are described.
+    for (const kelvo::CommandDescription& d : kelvo::Commands()) {
+        if (!kelvo::IsMoreCommand(d.command))
+            continue;
+        const QString heading = QString::fromUtf8(d.group);
+        if (m_moreGroups.isEmpty() || m_moreGroups.back().heading != heading)
+            m_moreGroups.append({heading, {}});
+        const kelvo::ResultCommand command = d.command;
+        auto* action = new QAction(QString::fromUtf8(d.name), this);
+        connect(action, &QAction::triggered, this, [this, command] {
+            // Chosen from a grid's menu with the panel closed, a command of
+            // 参数 would use a value out of sight: the panel opens with the
+            // field selected instead.
+            if (*kelvo::ParameterName(command) && !isVisible()) {
+                emit openRequested();
+                m_parameter->setFocus(Qt::ShortcutFocusReason);
+                m_parameter->selectAll();
+                return;
+            }
+            emit moreCommand(command, m_parameter->text());
+        });
+        m_moreGroups.back().actions << action;
     }
+    for (const MoreGroupActions& group : m_moreGroups)
+        groups->addGroup(group.heading, group.actions);
     auto* parameterLabel = new QLabel(QStringLiteral("参数"));
     parameterLabel->setBuddy(m_parameter);
     m_parameter->setObjectName(QStringLiteral("parameter"));
@@ -403,7 +392,7 @@ void CWorkingPanel::showResult(const kelvo::ResultRecord& record)
         const QSignalBlocker quiet(m_historyList);
         m_historyList->setCurrentRow(kept ? 0 : -1);
     }
-    const bool usable = kept && record.command != kelvo::ResultCommand::Determinant;
+    const bool usable = kept && !kelvo::Describe(record.command).number;
     m_use1->setEnabled(usable);
     m_use2->setEnabled(usable);
     m_stale = true;
@@ -421,7 +410,7 @@ void CWorkingPanel::chooseEntry(int index)
     const kelvo::ResultRecord& record = m_history.entries()[size_t(index)].record;
     m_record = record;
     m_latest = index == 0;
-    const bool matrix = record.command != kelvo::ResultCommand::Determinant;
+    const bool matrix = !kelvo::Describe(record.command).number;
     m_use1->setEnabled(matrix);
     m_use2->setEnabled(matrix);
     m_stale = true;
@@ -471,11 +460,10 @@ void CWorkingPanel::render()
             m_record->outcome = worked.second; // not worked out again for another row
         showPage(worked.first);
     });
-    watcher->setFuture(
-        QtConcurrent::run(pageThreads(), [record = *m_record, row = m_latest ? m_row : 0,
-                                          source = m_source, stop]() mutable {
-            if (!record.outcome && source)
-                record.outcome = source(record, *stop);
+    watcher->setFuture(QtConcurrent::run(
+        pageThreads(), [record = *m_record, row = m_latest ? m_row : 0, stop]() mutable {
+            if (!record.outcome)
+                record.outcome = WorkOut(record, *stop);
             kelvo::WorkingPage page = kelvo::Working(record, row);
             kelvo::ReleaseWorkingCaches(); // the pool's thread may end before its next task
             return Worked(std::move(page), record.outcome);

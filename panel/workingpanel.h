@@ -7,7 +7,6 @@
 #include <QDockWidget>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,13 +38,6 @@ public:
     explicit CWorkingPanel(QWidget* parent = nullptr,
                            const QString& historyFile = ResultHistory::defaultFile());
     ~CWorkingPanel() override;
-
-    // Where the outcome of a result that comes without one (a result of 历史
-    // read from its file) is worked out: the commands' own exact work, run
-    // on a thread of the pool; it gives up when its stop is requested.
-    using OutcomeSource = std::function<std::shared_ptr<const kelvo::exact::Outcome>(
-        const kelvo::ResultRecord&, const kelvo::exact::StopToken&)>;
-    void setOutcomeSource(OutcomeSource source) { m_source = std::move(source); }
 
     // A new result: first in the history, and shown.
     void showResult(const kelvo::ResultRecord& record);
@@ -117,7 +109,6 @@ private:
     QPushButton* m_use1;
     QPushButton* m_use2;
     ResultHistory m_history;
-    OutcomeSource m_source;
     std::shared_ptr<kelvo::exact::StopToken> m_stop; // of the page being worked out
     std::optional<kelvo::ResultRecord> m_record;     // on show
     bool m_latest = false;                           // m_record is the newest result

@@ -116,7 +116,6 @@ void CMainFrame::addWorkingPanel()
             m_panel->toggleViewAction()->trigger();
     });
     // A result of 历史 read from its file is worked out as a command's is.
-    m_panel->setOutcomeSource(&WorkOut);
     connect(m_view, &CkelvoView::resultShown, m_panel, &CWorkingPanel::showResult);
     connect(m_view, &CkelvoView::resultRowChosen, m_panel, &CWorkingPanel::showRow);
     connect(m_panel, &CWorkingPanel::moreCommand, m_view, &CkelvoView::OnMoreCommand);

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kelvo {
@@ -44,21 +43,6 @@ enum class ResultCommand {
     Exponential,
 };
 
-// The command's name as its button shows it: "逆矩阵", "特征值".
-const char* CommandName(ResultCommand c);
-
-// The command's name in a file, fixed for good: "transpose", "eigenvalues".
-const char* CommandKey(ResultCommand c);
-// The command of a name in a file; false for none.
-bool CommandFromKey(std::string_view key, ResultCommand& c);
-
-// Whether the command reads both operands.
-inline bool TwoOperands(ResultCommand c)
-{
-    return c == ResultCommand::Sum || c == ResultCommand::Product || c == ResultCommand::Subtract ||
-           c == ResultCommand::Solve;
-}
-
 using TextGrid = std::vector<std::vector<std::string>>; // rows of cell texts
 
 struct ResultRecord
@@ -84,12 +68,5 @@ struct CellPlace
 };
 bool ReadDecimals(const TextGrid& grid, std::vector<std::vector<DecimalNumber>>& out,
                   long limit = 400, bool finiteDouble = true, CellPlace* bad = nullptr);
-
-// Whether a record is one a command could have made: the operands of sizes
-// the command takes (1 to 10 rows and columns, square or alike where it
-// needs that), a result of the size it gives, 参数 as its field takes it,
-// the doubles' texts of their length. A record read from a file is trusted
-// only then.
-bool RecordIsPlausible(const ResultRecord& r);
 
 } // namespace kelvo

@@ -1,3 +1,4 @@
+#include "commands.h"
 #include "contrast.h"
 #include "dialogunits.h"
 #include "kelvoapp.h"

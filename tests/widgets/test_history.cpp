@@ -313,7 +313,6 @@ private slots:
         const QString file = dir.filePath("history.json");
         writeAll(file, QJsonDocument(QJsonObject{{"version", 2}, {"entries", entries}}).toJson());
         CWorkingPanel panel(nullptr, file);
-        panel.setOutcomeSource(&WorkOut);
         panel.show();
         auto* list = panel.findChild<QListWidget*>("history");
         QVERIFY(list);

@@ -1,3 +1,4 @@
+#include "commands.h"
 #include "exactmatrix.h"
 #include "pagetext.h"
 #include "pagewatch.h"

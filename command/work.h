@@ -57,13 +57,6 @@ WorkResult Work(const WorkOrder& order, const kelvo::exact::StopToken& stop);
 std::shared_ptr<const kelvo::exact::Outcome> WorkOut(const kelvo::ResultRecord& record,
                                                      const kelvo::exact::StopToken& stop);
 
-// The refusal of an operand of 更多运算 that is empty or larger than 10 x 10
-// (name: 1 for 矩阵1, 2 for 矩阵2); "" for one of a size the command takes.
-std::string OperandRefusal(MoreCommand command, int name, size_t rows, size_t cols);
-
-// The 参数 field's meaning for the command: "k", "n" or "" (not used).
-const char* ParameterName(MoreCommand command);
-
 // Frees what the exact work left in the calling thread's caches: a pool's
 // thread calls it after each piece of work.
 void ReleaseWorkCaches();

@@ -1,5 +1,6 @@
 #include "work.h"
 
+#include "commands.h"
 #include "latextext.h"
 
 #include "decompositions.h"
@@ -11,6 +12,7 @@
 #include "stepformat.h"
 #include "steps.h"
 
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -21,7 +23,6 @@ using kelvo::exact::Matrix;
 using kelvo::exact::Outcome;
 using Texts = kelvo::TextGrid;
 
-constexpr size_t kMaxOrder = 10;
 // The exponents and digits an exact operand of 更多运算 may have: far past
 // the doubles (1e-401 is 10^-401), short of what would take the exact work
 // past a second.
@@ -50,7 +51,7 @@ size_t cols(const Texts& g)
 
 bool inOrder(size_t n, size_t lowest = 1)
 {
-    return n >= lowest && n <= kMaxOrder;
+    return n >= lowest && n <= kelvo::kMaxOrder;
 }
 
 WorkResult refused(const std::string& text)
@@ -102,56 +103,6 @@ WorkResult matrix(const Matrix& m, std::shared_ptr<Outcome> outcome, bool double
     return r;
 }
 
-// How a command is said in its boxes: "不能" and this.
-const char* doing(ResultCommand c)
-{
-    switch (c) {
-    case ResultCommand::Subtract:
-        return "作矩阵相减";
-    case ResultCommand::Scale:
-        return "作数乘";
-    case ResultCommand::Power:
-        return "计算矩阵的幂";
-    case ResultCommand::Trace:
-        return "计算迹";
-    case ResultCommand::Rank:
-        return "计算秩";
-    case ResultCommand::Rref:
-        return "计算行最简形";
-    case ResultCommand::Solve:
-        return "解方程组";
-    case ResultCommand::NullSpace:
-        return "计算零空间";
-    case ResultCommand::CharPoly:
-        return "计算特征多项式";
-    case ResultCommand::Eigenvalues:
-        return "计算特征值";
-    case ResultCommand::Eigenvectors:
-        return "计算特征向量";
-    case ResultCommand::Diagonalize:
-        return "对角化";
-    case ResultCommand::JordanForm:
-        return "计算若尔当标准形";
-    case ResultCommand::Lu:
-        return "作LU分解";
-    case ResultCommand::Qr:
-        return "作QR分解";
-    case ResultCommand::Cholesky:
-        return "作Cholesky分解";
-    case ResultCommand::SingularValues:
-        return "计算奇异值";
-    case ResultCommand::Exponential:
-        return "计算矩阵指数";
-    default:
-        return "";
-    }
-}
-
-std::string notSquare(ResultCommand c)
-{
-    return std::string("矩阵不是方阵，不能") + doing(c);
-}
-
 // A cell's text in a box: at most 24 characters of it.
 std::string quoted(const std::string& text)
 {
@@ -166,23 +117,6 @@ std::string quoted(const std::string& text)
     return "「" + out + (i < text.size() ? "…" : "") + "」";
 }
 
-// 参数 read as a cell reads: the whole field one number.
-std::optional<mpq_class> parameterValue(const std::string& text)
-{
-    kelvo::DecimalNumber d;
-    if (!kelvo::ReadWholeDecimal(text, d, kExactLimit))
-        return std::nullopt;
-    return kelvo::exact::FromDecimal(d.negative, d.digits, d.exponent, d.denominator);
-}
-
-std::optional<long> powerValue(const std::string& text)
-{
-    const std::optional<mpq_class> q = parameterValue(text);
-    if (!q || q->get_den() != 1 || *q < -99 || *q > 99)
-        return std::nullopt;
-    return q->get_num().get_si();
-}
-
 // The operands of a command of 更多运算, each checked and read exactly, or
 // the refusal that says which one and why.
 std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
@@ -191,7 +125,7 @@ std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
         const Texts& g = o.operands[k];
         const std::string name = "矩阵" + std::to_string(k < o.names.size() ? o.names[k] : 1);
         const std::string size =
-            OperandRefusal(o.command, k < o.names.size() ? o.names[k] : 1, rows(g), cols(g));
+            kelvo::OperandRefusal(o.command, k < o.names.size() ? o.names[k] : 1, rows(g), cols(g));
         if (!size.empty())
             return refused(size);
         if (!rectangular(g))
@@ -203,7 +137,7 @@ std::optional<WorkResult> readMoreOperands(const WorkOrder& o, Outcome& out)
                            std::to_string(bad.column + 1) + " 列的" +
                            quoted(g[bad.row][bad.column]) + "超出精确运算的范围（指数在 -" +
                            std::to_string(kExactLimit) + " 到 " + std::to_string(kExactLimit) +
-                           " 之间），不能" + doing(o.command));
+                           " 之间），不能" + kelvo::Describe(o.command).doing);
         out.operands.push_back(kelvo::exact::FromDecimals(numbers));
     }
     return std::nullopt;
@@ -410,206 +344,309 @@ WorkResult exponentialGrid(std::shared_ptr<Outcome> out)
     return grid.done(std::move(out));
 }
 
+// A command's own work on its operands, read exactly and checked against
+// its description; out holds them and takes what the work finds.
+using Routine = WorkResult (*)(const WorkOrder&, std::shared_ptr<Outcome>,
+                               const kelvo::exact::StopToken&);
+
+// The result as the result grid: the exact matrix the work left in out.
+WorkResult grid(std::shared_ptr<Outcome> out, bool doubles = true)
+{
+    const Matrix result = *out->result;
+    return matrix(result, std::move(out), doubles);
+}
+
+WorkResult numberBox(std::shared_ptr<Outcome> out, double number, std::string message)
+{
+    WorkResult r;
+    r.status = WorkResult::Status::Number;
+    r.number = number;
+    r.message = std::move(message);
+    r.outcome = std::move(out);
+    return r;
+}
+
+WorkResult subtract(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->result = kelvo::exact::Difference(out->operands[0], out->operands[1]);
+    return grid(std::move(out));
+}
+
+WorkResult scale(const WorkOrder& o, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->k = mpq_class(*kelvo::ReadParameter(o.command, o.parameter));
+    out->result = kelvo::exact::Scaled(*out->k, out->operands[0]);
+    return grid(std::move(out));
+}
+
+WorkResult power(const WorkOrder& o, std::shared_ptr<Outcome> out,
+                 const kelvo::exact::StopToken& stop)
+{
+    out->n = mpq_class(*kelvo::ReadParameter(o.command, o.parameter)).get_num().get_si();
+    out->result = kelvo::exact::Power(out->operands[0], out->n, &stop);
+    if (!out->result)
+        return refused("矩阵代数和为0，不能作求逆运算");
+    return grid(std::move(out));
+}
+
+WorkResult trace(const WorkOrder& o, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->value = kelvo::exact::Trace(out->operands[0]);
+    const double number = kelvo::exact::Nearest(*out->value);
+    return numberBox(std::move(out), number,
+                     "矩阵的迹：" +
+                         (o.decimal ? kelvo::DecimalText(number, 2) : kelvo::IntegerText(number)));
+}
+
+WorkResult rank(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(out->operands[0]);
+    out->echelon = e.form;
+    out->pivots = e.pivots;
+    return numberBox(std::move(out), double(e.pivots.size()),
+                     "矩阵的秩：" + std::to_string(e.pivots.size()));
+}
+
+WorkResult rref(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    kelvo::exact::EchelonWorking w = kelvo::exact::RrefSteps(out->operands[0]);
+    out->result = std::move(w.form);
+    out->pivots = std::move(w.pivots);
+    out->steps = std::move(w.steps);
+    return grid(std::move(out));
+}
+
+WorkResult solve(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->solution = kelvo::exact::Solve(out->operands[0], out->operands[1]);
+    if (out->solution->kind == kelvo::exact::Solution::Kind::None)
+        return notice("方程组无解", std::move(out));
+    out->result = out->solution->particular;
+    return grid(std::move(out));
+}
+
+WorkResult nullSpace(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    Matrix n = kelvo::exact::NullSpace(out->operands[0]);
+    if (n[0].empty())
+        return notice("零空间只含零向量", std::move(out));
+    out->result = std::move(n);
+    return grid(std::move(out));
+}
+
+WorkResult charPoly(const WorkOrder&, std::shared_ptr<Outcome> out,
+                    const kelvo::exact::StopToken& stop)
+{
+    out->polynomial = kelvo::exact::CharacteristicPolynomial(out->operands[0]);
+    stop.check();
+    out->factors = kelvo::exact::Factorise(out->polynomial);
+    out->result = Matrix{out->polynomial};
+    return grid(std::move(out));
+}
+
+// Each eigenvalue's parts exactly: a rational one as a fraction, an
+// algebraic one in radicals or as the root of its factor; with a rational
+// eigenvalue's eigenspace, for the page.
+WorkResult eigenvalues(const WorkOrder&, std::shared_ptr<Outcome> out,
+                       const kelvo::exact::StopToken& stop)
+{
+    const Matrix& a = out->operands[0];
+    out->spectrum = kelvo::exact::Eigen(a, &stop);
+    for (const kelvo::exact::Factor& f : out->spectrum->factors) {
+        stop.check();
+        if (f.coefficients.size() != 2) {
+            out->eigenspaces.emplace_back();
+            continue;
+        }
+        Matrix shifted = a;
+        for (size_t i = 0; i < shifted.size(); ++i)
+            shifted[i][i] += f.coefficients[1]; // a − λ, λ = −c1
+        out->eigenspaces.emplace_back(kelvo::exact::NullSpace(shifted));
+    }
+    WorkResult r;
+    r.status = WorkResult::Status::Matrix;
+    for (const kelvo::exact::Eigenvalue& e : out->spectrum->values) {
+        r.values.push_back({e.re, e.im});
+        const bool real = e.imaginarySign == 0;
+        const std::string re = e.exact ? kelvo::exact::LatexNumber(*e.exact)
+                               : real  ? e.latex
+                                       : partLatex("Re", e.latex),
+                          im = real ? std::string("0") : partLatex("Im", e.latex);
+        r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : kelvo::PlainFromLatex(re),
+                           real ? std::string("0") : kelvo::PlainFromLatex(im)});
+        r.latex.push_back({re, im});
+    }
+    r.outcome = std::move(out);
+    return r;
+}
+
+WorkResult eigenvectors(const WorkOrder& o, std::shared_ptr<Outcome> out,
+                        const kelvo::exact::StopToken& stop)
+{
+    out->vectors = kelvo::exact::EigenvectorsOf(out->operands[0], &stop);
+    return eigenvectorGrid(o.command, std::move(out));
+}
+
+WorkResult jordan(const WorkOrder&, std::shared_ptr<Outcome> out,
+                  const kelvo::exact::StopToken& stop)
+{
+    out->jordan = kelvo::exact::JordanOf(out->operands[0], &stop);
+    return jordanGrid(std::move(out));
+}
+
+WorkResult lu(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken& stop)
+{
+    out->lu = kelvo::exact::LuOf(out->operands[0], &stop);
+    return luGrid(std::move(out));
+}
+
+WorkResult qr(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken& stop)
+{
+    out->qr = kelvo::exact::QrOf(out->operands[0], &stop);
+    if (out->qr->dependent)
+        return notice("矩阵的列线性相关，不能作QR分解", std::move(out));
+    return qrGrid(std::move(out));
+}
+
+WorkResult cholesky(const WorkOrder&, std::shared_ptr<Outcome> out,
+                    const kelvo::exact::StopToken& stop)
+{
+    out->cholesky = kelvo::exact::CholeskyOf(out->operands[0], &stop);
+    if (!out->cholesky->definite())
+        return notice("矩阵不是对称正定矩阵，不能作Cholesky分解", std::move(out));
+    return choleskyGrid(std::move(out));
+}
+
+WorkResult singularValues(const WorkOrder&, std::shared_ptr<Outcome> out,
+                          const kelvo::exact::StopToken& stop)
+{
+    out->singular = kelvo::exact::SingularValuesOf(out->operands[0], &stop);
+    return singularGrid(std::move(out));
+}
+
+WorkResult exponential(const WorkOrder&, std::shared_ptr<Outcome> out,
+                       const kelvo::exact::StopToken& stop)
+{
+    out->exponential = kelvo::exact::ExponentialOf(out->operands[0], &stop);
+    return exponentialGrid(std::move(out));
+}
+
+// The form's six: the exact result with its steps.
+WorkResult transpose(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->result = kelvo::exact::Transpose(out->operands[0]);
+    return grid(std::move(out), false);
+}
+
+WorkResult sum(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->result = kelvo::exact::Sum(out->operands[0], out->operands[1], kNoDeadline);
+    return grid(std::move(out), false);
+}
+
+WorkResult product(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    out->result = kelvo::exact::Product(out->operands[0], out->operands[1], kNoDeadline);
+    return grid(std::move(out), false);
+}
+
+WorkResult determinant(const WorkOrder&, std::shared_ptr<Outcome> out,
+                       const kelvo::exact::StopToken&)
+{
+    const Matrix& a = out->operands[0];
+    kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(a);
+    out->value = w.determinant;
+    out->sign = w.sign;
+    out->steps = std::move(w.steps);
+    if (a.size() <= 3)
+        out->expansion = kelvo::exact::FirstRowExpansion(a);
+    const double number = kelvo::exact::Nearest(*out->value);
+    return numberBox(std::move(out), number, {});
+}
+
+// The adjugate is the transpose of the cofactors its steps record.
+WorkResult adjugate(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    const Matrix& a = out->operands[0];
+    if (auto c = kelvo::exact::CofactorSteps(a, kNoDeadline))
+        out->cofactors = std::move(*c);
+    Matrix adjugate(a.size(), std::vector<mpq_class>(a.size()));
+    for (const kelvo::exact::Cofactor& c : out->cofactors)
+        adjugate[c.column][c.row] = c.cofactor;
+    out->result = std::move(adjugate);
+    return grid(std::move(out), false);
+}
+
+// The inverse is the one its recorded steps reach; exactly singular, the
+// steps up to where they stop and no result.
+WorkResult inverse(const WorkOrder&, std::shared_ptr<Outcome> out, const kelvo::exact::StopToken&)
+{
+    kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(out->operands[0]);
+    out->steps = std::move(w.steps);
+    out->result = std::move(w.inverse);
+    if (!out->result) {
+        WorkResult r;
+        r.outcome = std::move(out);
+        return r;
+    }
+    return grid(std::move(out), false);
+}
+
+// Each command's work, in ResultCommand's order.
+constexpr Routine kRoutines[] = {
+    transpose,    determinant,  adjugate, inverse, sum,   product,   subtract,       scale,
+    power,        trace,        rank,     rref,    solve, nullSpace, charPoly,       eigenvalues,
+    eigenvectors, eigenvectors, jordan,   lu,      qr,    cholesky,  singularValues, exponential,
+};
+static_assert(std::size(kRoutines) == size_t(ResultCommand::Exponential) + 1);
+
+// What the command's description asks of 参数 and the operands' shapes,
+// in that order: the refusal of the first it lacks.
+std::optional<std::string> shapeRefusal(const WorkOrder& o, const Outcome& out)
+{
+    const kelvo::CommandDescription& d = kelvo::Describe(o.command);
+    using Parameter = kelvo::CommandDescription::Parameter;
+    if (d.parameter != Parameter::None && !kelvo::ReadParameter(o.command, o.parameter))
+        return kelvo::ParameterRefusal(o.command);
+    const Matrix& a = out.operands[0];
+    const kelvo::GridSize first{a.size(), a[0].size()};
+    if (d.square && first.rows != first.cols)
+        return kelvo::NotSquare(o.command);
+    if (d.operands == 2 &&
+        !kelvo::SizesPair(o.command, first, {out.operands[1].size(), out.operands[1][0].size()}))
+        return kelvo::PairingRefusal(o.command);
+    return std::nullopt;
+}
+
 WorkResult more(const WorkOrder& o, const kelvo::exact::StopToken& stop)
 {
     auto out = std::make_shared<Outcome>();
-    if (o.operands.size() != (kelvo::TwoOperands(o.command) ? 2u : 1u))
+    if (o.operands.size() != size_t(kelvo::Describe(o.command).operands))
         return {};
     if (std::optional<WorkResult> refusal = readMoreOperands(o, *out))
         return *refusal;
+    if (const std::optional<std::string> refusal = shapeRefusal(o, *out))
+        return refused(*refusal);
     stop.check();
-    const Matrix& a = out->operands[0];
-    const bool square = a.size() == a[0].size();
-    switch (o.command) {
-    case ResultCommand::Subtract: {
-        const Matrix& b = out->operands[1];
-        if (a.size() != b.size() || a[0].size() != b[0].size())
-            return refused("两个矩阵的行列数不一致");
-        out->result = kelvo::exact::Difference(a, b);
-        break;
-    }
-    case ResultCommand::Scale:
-        out->k = parameterValue(o.parameter);
-        if (!out->k)
-            return refused("参数应为一个数（k），例如 2 或 -0.5");
-        out->result = kelvo::exact::Scaled(*out->k, a);
-        break;
-    case ResultCommand::Power: {
-        const std::optional<long> n = powerValue(o.parameter);
-        if (!n)
-            return refused("参数应为 -99 到 99 之间的整数（n）");
-        if (!square)
-            return refused(notSquare(o.command));
-        out->n = *n;
-        out->result = kelvo::exact::Power(a, *n, &stop);
-        if (!out->result)
-            return refused("矩阵代数和为0，不能作求逆运算");
-        break;
-    }
-    case ResultCommand::Trace: {
-        if (!square)
-            return refused(notSquare(o.command));
-        out->value = kelvo::exact::Trace(a);
-        WorkResult r;
-        r.status = WorkResult::Status::Number;
-        r.number = kelvo::exact::Nearest(*out->value);
-        r.message = "矩阵的迹：" +
-                    (o.decimal ? kelvo::DecimalText(r.number, 2) : kelvo::IntegerText(r.number));
-        r.outcome = std::move(out);
-        return r;
-    }
-    case ResultCommand::Rank: {
-        const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(a);
-        out->echelon = e.form;
-        out->pivots = e.pivots;
-        WorkResult r;
-        r.status = WorkResult::Status::Number;
-        r.number = double(e.pivots.size());
-        r.message = "矩阵的秩：" + std::to_string(e.pivots.size());
-        r.outcome = std::move(out);
-        return r;
-    }
-    case ResultCommand::Rref: {
-        kelvo::exact::EchelonWorking w = kelvo::exact::RrefSteps(a);
-        out->result = std::move(w.form);
-        out->pivots = std::move(w.pivots);
-        out->steps = std::move(w.steps);
-        break;
-    }
-    case ResultCommand::Solve: {
-        const Matrix& b = out->operands[1];
-        if (a.size() != b.size())
-            return refused("两个矩阵的行数不一致，不能解方程组");
-        out->solution = kelvo::exact::Solve(a, b);
-        if (out->solution->kind == kelvo::exact::Solution::Kind::None)
-            return notice("方程组无解", std::move(out));
-        out->result = out->solution->particular;
-        break;
-    }
-    case ResultCommand::NullSpace: {
-        const Matrix n = kelvo::exact::NullSpace(a);
-        if (n[0].empty())
-            return notice("零空间只含零向量", std::move(out));
-        out->result = n;
-        break;
-    }
-    case ResultCommand::CharPoly:
-        if (!square)
-            return refused(notSquare(o.command));
-        out->polynomial = kelvo::exact::CharacteristicPolynomial(a);
-        stop.check();
-        out->factors = kelvo::exact::Factorise(out->polynomial);
-        out->result = Matrix{out->polynomial};
-        break;
-    case ResultCommand::Eigenvalues: {
-        if (!square)
-            return refused(notSquare(o.command));
-        out->spectrum = kelvo::exact::Eigen(a, &stop);
-        // A rational eigenvalue's eigenspace, for the page.
-        for (const kelvo::exact::Factor& f : out->spectrum->factors) {
-            stop.check();
-            if (f.coefficients.size() != 2) {
-                out->eigenspaces.emplace_back();
-                continue;
-            }
-            Matrix shifted = a;
-            for (size_t i = 0; i < shifted.size(); ++i)
-                shifted[i][i] += f.coefficients[1]; // a − λ, λ = −c1
-            out->eigenspaces.emplace_back(kelvo::exact::NullSpace(shifted));
-        }
-        WorkResult r;
-        r.status = WorkResult::Status::Matrix;
-        for (const kelvo::exact::Eigenvalue& e : out->spectrum->values) {
-            r.values.push_back({e.re, e.im});
-            // Each part exactly: a rational one as a fraction, an algebraic
-            // one in radicals or as the root of its factor.
-            const bool real = e.imaginarySign == 0;
-            const std::string re = e.exact ? kelvo::exact::LatexNumber(*e.exact)
-                                   : real  ? e.latex
-                                           : partLatex("Re", e.latex),
-                              im = real ? std::string("0") : partLatex("Im", e.latex);
-            r.exact.push_back({e.exact ? kelvo::exact::Text(*e.exact) : kelvo::PlainFromLatex(re),
-                               real ? std::string("0") : kelvo::PlainFromLatex(im)});
-            r.latex.push_back({re, im});
-        }
-        r.outcome = std::move(out);
-        return r;
-    }
-    case ResultCommand::Eigenvectors:
-    case ResultCommand::Diagonalize:
-        if (!square)
-            return refused(notSquare(o.command));
-        out->vectors = kelvo::exact::EigenvectorsOf(a, &stop);
-        return eigenvectorGrid(o.command, std::move(out));
-    case ResultCommand::JordanForm:
-        if (!square)
-            return refused(notSquare(o.command));
-        out->jordan = kelvo::exact::JordanOf(a, &stop);
-        return jordanGrid(std::move(out));
-    case ResultCommand::Lu:
-        out->lu = kelvo::exact::LuOf(a, &stop);
-        return luGrid(std::move(out));
-    case ResultCommand::Qr:
-        out->qr = kelvo::exact::QrOf(a, &stop);
-        if (out->qr->dependent)
-            return notice("矩阵的列线性相关，不能作QR分解", std::move(out));
-        return qrGrid(std::move(out));
-    case ResultCommand::Cholesky:
-        if (!square)
-            return refused(notSquare(o.command));
-        out->cholesky = kelvo::exact::CholeskyOf(a, &stop);
-        if (!out->cholesky->definite())
-            return notice("矩阵不是对称正定矩阵，不能作Cholesky分解", std::move(out));
-        return choleskyGrid(std::move(out));
-    case ResultCommand::SingularValues:
-        out->singular = kelvo::exact::SingularValuesOf(a, &stop);
-        return singularGrid(std::move(out));
-    case ResultCommand::Exponential:
-        if (!square)
-            return refused(notSquare(o.command));
-        out->exponential = kelvo::exact::ExponentialOf(a, &stop);
-        return exponentialGrid(std::move(out));
-    default: // not a command of 更多运算
-        return {};
-    }
-    const Matrix result = *out->result;
-    return matrix(result, std::move(out), true);
+    return kRoutines[size_t(o.command)](o, std::move(out), stop);
 }
 
 // A command of the form: its exact result with its steps, where every
 // operand cell is a plain finite decimal and the operands are what the
-// command takes.
+// command takes (the form has refused the others).
 WorkResult form(const WorkOrder& o, const kelvo::exact::StopToken& stop)
 {
-    const bool two = kelvo::TwoOperands(o.command);
-    if (o.operands.size() != (two ? 2u : 1u))
+    const kelvo::CommandDescription& d = kelvo::Describe(o.command);
+    if (o.operands.size() != size_t(d.operands))
         return {};
     for (const Texts& g : o.operands)
         if (!rectangular(g) || !inOrder(rows(g)) || !inOrder(cols(g)))
             return {};
     const Texts& g = o.operands[0];
-    const bool square = rows(g) == cols(g);
-    switch (o.command) {
-    case ResultCommand::Determinant:
-    case ResultCommand::Adjugate:
-        if (!square || rows(g) < 2)
-            return {};
-        break;
-    case ResultCommand::Inverse:
-        if (!square)
-            return {};
-        break;
-    case ResultCommand::Sum:
-        if (rows(g) != rows(o.operands[1]) || cols(g) != cols(o.operands[1]))
-            return {};
-        break;
-    case ResultCommand::Product:
-        if (cols(g) != rows(o.operands[1]))
-            return {};
-        break;
-    default:
-        break;
-    }
+    if ((d.square && rows(g) != cols(g)) || rows(g) < d.smallest ||
+        (d.operands == 2 && !kelvo::SizesPair(o.command, {rows(g), cols(g)},
+                                              {rows(o.operands[1]), cols(o.operands[1])})))
+        return {};
     auto out = std::make_shared<Outcome>();
     for (const Texts& grid : o.operands) {
         std::vector<std::vector<kelvo::DecimalNumber>> numbers;
@@ -623,57 +660,7 @@ WorkResult form(const WorkOrder& o, const kelvo::exact::StopToken& stop)
         out->operands.push_back(kelvo::exact::FromDecimals(numbers));
     }
     stop.check();
-    const Matrix& a = out->operands[0];
-    switch (o.command) {
-    case ResultCommand::Transpose:
-        out->result = kelvo::exact::Transpose(a);
-        break;
-    case ResultCommand::Sum:
-        out->result = kelvo::exact::Sum(a, out->operands[1], kNoDeadline);
-        break;
-    case ResultCommand::Product:
-        out->result = kelvo::exact::Product(a, out->operands[1], kNoDeadline);
-        break;
-    case ResultCommand::Determinant: {
-        kelvo::exact::DeterminantWorking w = kelvo::exact::DeterminantSteps(a);
-        out->value = w.determinant;
-        out->sign = w.sign;
-        out->steps = std::move(w.steps);
-        if (a.size() <= 3)
-            out->expansion = kelvo::exact::FirstRowExpansion(a);
-        WorkResult r;
-        r.status = WorkResult::Status::Number;
-        r.number = kelvo::exact::Nearest(*out->value);
-        r.outcome = std::move(out);
-        return r;
-    }
-    case ResultCommand::Adjugate: {
-        // The adjugate is the transpose of the cofactors its steps record.
-        if (auto c = kelvo::exact::CofactorSteps(a, kNoDeadline))
-            out->cofactors = std::move(*c);
-        Matrix adjugate(a.size(), std::vector<mpq_class>(a.size()));
-        for (const kelvo::exact::Cofactor& c : out->cofactors)
-            adjugate[c.column][c.row] = c.cofactor;
-        out->result = std::move(adjugate);
-        break;
-    }
-    case ResultCommand::Inverse: {
-        // The inverse is the one its recorded steps reach.
-        kelvo::exact::InverseWorking w = kelvo::exact::InverseSteps(a);
-        out->steps = std::move(w.steps);
-        out->result = std::move(w.inverse);
-        break;
-    }
-    default:
-        return {};
-    }
-    if (!out->result) { // exactly singular: the steps up to where they stop
-        WorkResult r;
-        r.outcome = std::move(out);
-        return r;
-    }
-    const Matrix result = *out->result;
-    return matrix(result, std::move(out), false);
+    return kRoutines[size_t(o.command)](o, std::move(out), stop);
 }
 
 } // namespace
@@ -681,7 +668,7 @@ WorkResult form(const WorkOrder& o, const kelvo::exact::StopToken& stop)
 WorkResult Work(const WorkOrder& order, const kelvo::exact::StopToken& stop)
 {
     try {
-        return order.command >= ResultCommand::Subtract ? more(order, stop) : form(order, stop);
+        return kelvo::IsMoreCommand(order.command) ? more(order, stop) : form(order, stop);
     } catch (const kelvo::exact::Stopped&) {
         WorkResult r;
         r.status = WorkResult::Status::Stopped;
@@ -699,22 +686,6 @@ std::shared_ptr<const Outcome> WorkOut(const kelvo::ResultRecord& record,
     for (size_t k = 0; k < record.operands.size(); ++k)
         order.names.push_back(int(k) + 1);
     return Work(order, stop).outcome;
-}
-
-std::string OperandRefusal(MoreCommand command, int name, size_t rows, size_t cols)
-{
-    const std::string which = "矩阵" + std::to_string(name);
-    if (rows == 0 || cols == 0)
-        return which + "为空，不能" + doing(command);
-    if (!inOrder(rows) || !inOrder(cols))
-        return which + "的行列数应在1到10之间（现为 " + std::to_string(rows) + " × " +
-               std::to_string(cols) + "），不能" + doing(command);
-    return {};
-}
-
-const char* ParameterName(MoreCommand command)
-{
-    return command == MoreCommand::Scale ? "k" : command == MoreCommand::Power ? "n" : "";
 }
 
 void ReleaseWorkCaches()
