@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace kelvo {
@@ -593,163 +594,254 @@ void exponentialPage(const ResultRecord& r, const exact::Outcome& o, WorkingPage
     page.latex = "e^{A} = " + exact::LatexMatrix(latex);
 }
 
-// The page of a command of 更多运算.
-void moreWorking(const ResultRecord& r, const exact::Outcome& o, WorkingPage& page)
+using Page = void (*)(const ResultRecord&, const exact::Outcome&, size_t row, WorkingPage&);
+
+// The exact result as the page's first matrix, and as its LaTeX.
+void exactResult(const exact::Outcome& o, const Matrix& x, WorkingPage& page)
 {
-    std::string& html = page.html;
-    const auto result = [&](const Matrix& x) {
-        html += "<h4>精确结果</h4>" + HtmlMatrix(x);
-        page.latex =
-            o.resultLatex.empty() ? exact::LatexMatrix(x) : exact::LatexMatrix(o.resultLatex);
-    };
-    switch (r.command) {
-    case ResultCommand::Subtract:
-        if (o.result)
-            result(*o.result);
-        html += "<h4>计算步骤</h4><p>对应元素相减：c<sub>i,j</sub> = a<sub>i,j</sub> − "
-                "b<sub>i,j</sub>。</p>";
-        break;
-    case ResultCommand::Scale:
-        if (!o.k || !o.result)
-            break;
-        html += "<p>k = " + number(*o.k) + "：每个元素乘以 k。</p>";
-        result(*o.result);
-        break;
-    case ResultCommand::Power:
-        html += "<p>n = " + std::to_string(o.n) +
-                (o.n < 0 ? "：逆矩阵的 " + std::to_string(-o.n) + " 次幂" : std::string()) +
-                "，按平方求幂。</p>";
-        if (o.result)
-            result(*o.result);
-        break;
-    case ResultCommand::Trace:
-        if (!o.value)
-            break;
-        html += "<p>精确值 " + number(*o.value) + "，双精度 " + r.determinant +
-                "</p><p>迹是主对角线上元素之和。</p>";
-        page.latex = exact::LatexNumber(*o.value);
-        break;
-    case ResultCommand::Rank:
-        html += "<p>秩 " + std::to_string(o.pivots.size()) + "：行最简形有 " +
-                std::to_string(o.pivots.size()) + " 个主元（" + columns(o.pivots) + "）。</p>" +
-                HtmlMatrix(o.echelon);
-        break;
-    case ResultCommand::Rref:
-        if (!o.result)
-            break;
-        result(*o.result);
-        html += "<p>主元列：" + columns(o.pivots) + "。</p><h4>计算步骤</h4>";
-        appendSteps(page, o.steps, o.operands[0].size());
-        page.steps = stepText(o.steps);
-        break;
-    case ResultCommand::Solve:
-        if (!o.solution)
-            break;
-        if (o.solution->kind == exact::Solution::Kind::None) {
-            html += "<p>方程组无解。</p>";
-            break;
-        }
-        result(o.solution->particular);
-        if (o.solution->kind == exact::Solution::Kind::Many)
-            html += "<p>无穷多解：X = X<sub>0</sub> + N·T，T 任意；X<sub>0</sub> "
-                    "是上面的特解（自由未知量取 0），N 的各列是零空间的一组基：</p>" +
-                    HtmlMatrix(o.solution->nullSpace);
-        else
-            html += "<p>唯一解。</p>";
-        break;
-    case ResultCommand::NullSpace:
-        if (o.result)
-            result(*o.result);
-        else
-            html += "<p>零空间只含零向量。</p>";
-        html += "<p>由行最简形的自由列得到的标准基。</p>";
-        break;
-    case ResultCommand::CharPoly:
-        if (o.polynomial.empty())
-            break;
-        result({o.polynomial});
-        html += "<p>det(λI − A) = " + polynomial(o.polynomial) + "</p><p>在有理数上分解：";
-        for (const exact::Factor& f : o.factors)
-            html += "(" + polynomial(f.coefficients) + ")" +
-                    (f.multiplicity > 1 ? "<sup>" + std::to_string(f.multiplicity) + "</sup>"
-                                        : std::string());
-        html += "</p>";
-        break;
-    case ResultCommand::Eigenvalues: {
-        if (!o.spectrum)
-            break;
-        const exact::Spectrum& spectrum = *o.spectrum;
-        const std::vector<exact::Factor>& factors = spectrum.factors;
-        html += "<h4>特征值</h4><ul>";
-        // The factors in the order of their smallest eigenvalue.
-        std::vector<size_t> order;
-        for (const exact::Eigenvalue& v : spectrum.values)
-            if (std::find(order.begin(), order.end(), v.factor) == order.end())
-                order.push_back(v.factor);
-        for (size_t f : order) {
-            const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
-            if (factors[f].coefficients.size() == 2) {
-                html += "<li>λ = " + number(-factors[f].coefficients[1]) + times;
-                if (f < o.eigenspaces.size() && o.eigenspaces[f])
-                    html += "，特征子空间的一组基：" + HtmlMatrix(*o.eigenspaces[f]);
-                html += "</li>";
-                continue;
-            }
-            html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times +
-                    "，最接近的双精度数：";
-            // Each root once, whatever its multiplicity and whatever their
-            // doubles' texts have in common; each on a line of its own, so
-            // that none is broken across lines.
-            std::vector<size_t> listed;
-            for (const exact::Eigenvalue& v : spectrum.values)
-                if (v.factor == f &&
-                    std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
-                    listed.push_back(v.root);
-                    html += "<br>" + nearest(v.re, v.im, v.imaginarySign != 0);
-                    // Its radicals, where it has them.
-                    if (v.latex.rfind("\\left(\\text{Root", 0) != 0)
-                        html += "<nobr> = " + PlainFromLatex(v.latex) + "</nobr>";
-                }
-            html += "</li>";
-        }
-        html += "</ul>";
-        for (const exact::Eigenvalue& v : spectrum.values)
-            page.latex += (page.latex.empty() ? "" : ",\\quad ") + v.latex;
-        break;
+    page.html += "<h4>精确结果</h4>" + HtmlMatrix(x);
+    page.latex = o.resultLatex.empty() ? exact::LatexMatrix(x) : exact::LatexMatrix(o.resultLatex);
+}
+
+void subtractPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (o.result)
+        exactResult(o, *o.result, page);
+    page.html += "<h4>计算步骤</h4><p>对应元素相减：c<sub>i,j</sub> = a<sub>i,j</sub> − "
+                 "b<sub>i,j</sub>。</p>";
+}
+
+void scalePage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.k || !o.result)
+        return;
+    page.html += "<p>k = " + number(*o.k) + "：每个元素乘以 k。</p>";
+    exactResult(o, *o.result, page);
+}
+
+void powerPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    page.html += "<p>n = " + std::to_string(o.n) +
+                 (o.n < 0 ? "：逆矩阵的 " + std::to_string(-o.n) + " 次幂" : std::string()) +
+                 "，按平方求幂。</p>";
+    if (o.result)
+        exactResult(o, *o.result, page);
+}
+
+void tracePage(const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.value)
+        return;
+    page.html += "<p>精确值 " + number(*o.value) + "，双精度 " + r.determinant +
+                 "</p><p>迹是主对角线上元素之和。</p>";
+    page.latex = exact::LatexNumber(*o.value);
+}
+
+void rankPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    page.html += "<p>秩 " + std::to_string(o.pivots.size()) + "：行最简形有 " +
+                 std::to_string(o.pivots.size()) + " 个主元（" + columns(o.pivots) + "）。</p>" +
+                 HtmlMatrix(o.echelon);
+}
+
+void rrefPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.result)
+        return;
+    exactResult(o, *o.result, page);
+    page.html += "<p>主元列：" + columns(o.pivots) + "。</p><h4>计算步骤</h4>";
+    appendSteps(page, o.steps, o.operands[0].size());
+    page.steps = stepText(o.steps);
+}
+
+void solvePage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.solution)
+        return;
+    if (o.solution->kind == exact::Solution::Kind::None) {
+        page.html += "<p>方程组无解。</p>";
+        return;
     }
-    case ResultCommand::Eigenvectors:
-    case ResultCommand::Diagonalize:
+    exactResult(o, o.solution->particular, page);
+    if (o.solution->kind == exact::Solution::Kind::Many)
+        page.html += "<p>无穷多解：X = X<sub>0</sub> + N·T，T 任意；X<sub>0</sub> "
+                     "是上面的特解（自由未知量取 0），N 的各列是零空间的一组基：</p>" +
+                     HtmlMatrix(o.solution->nullSpace);
+    else
+        page.html += "<p>唯一解。</p>";
+}
+
+void nullSpacePage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (o.result)
+        exactResult(o, *o.result, page);
+    else
+        page.html += "<p>零空间只含零向量。</p>";
+    page.html += "<p>由行最简形的自由列得到的标准基。</p>";
+}
+
+void charPolyPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (o.polynomial.empty())
+        return;
+    exactResult(o, {o.polynomial}, page);
+    std::string& html = page.html;
+    html += "<p>det(λI − A) = " + polynomial(o.polynomial) + "</p><p>在有理数上分解：";
+    for (const exact::Factor& f : o.factors)
+        html += "(" + polynomial(f.coefficients) + ")" +
+                (f.multiplicity > 1 ? "<sup>" + std::to_string(f.multiplicity) + "</sup>"
+                                    : std::string());
+    html += "</p>";
+}
+
+// Each factor's eigenvalues, rational ones with a basis of their eigenspace.
+void eigenvaluesPage(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.spectrum)
+        return;
+    std::string& html = page.html;
+    const exact::Spectrum& spectrum = *o.spectrum;
+    const std::vector<exact::Factor>& factors = spectrum.factors;
+    html += "<h4>特征值</h4><ul>";
+    // The factors in the order of their smallest eigenvalue.
+    std::vector<size_t> order;
+    for (const exact::Eigenvalue& v : spectrum.values)
+        if (std::find(order.begin(), order.end(), v.factor) == order.end())
+            order.push_back(v.factor);
+    for (size_t f : order) {
+        const std::string times = "（重数 " + std::to_string(factors[f].multiplicity) + "）";
+        if (factors[f].coefficients.size() == 2) {
+            html += "<li>λ = " + number(-factors[f].coefficients[1]) + times;
+            if (f < o.eigenspaces.size() && o.eigenspaces[f])
+                html += "，特征子空间的一组基：" + HtmlMatrix(*o.eigenspaces[f]);
+            html += "</li>";
+            continue;
+        }
+        html += "<li>" + polynomial(factors[f].coefficients) + " = 0 的根" + times +
+                "，最接近的双精度数：";
+        // Each root once, whatever its multiplicity and whatever their
+        // doubles' texts have in common; each on a line of its own, so
+        // that none is broken across lines.
+        std::vector<size_t> listed;
+        for (const exact::Eigenvalue& v : spectrum.values)
+            if (v.factor == f && std::find(listed.begin(), listed.end(), v.root) == listed.end()) {
+                listed.push_back(v.root);
+                html += "<br>" + nearest(v.re, v.im, v.imaginarySign != 0);
+                // Its radicals, where it has them.
+                if (v.latex.rfind("\\left(\\text{Root", 0) != 0)
+                    html += "<nobr> = " + PlainFromLatex(v.latex) + "</nobr>";
+            }
+        html += "</li>";
+    }
+    html += "</ul>";
+    for (const exact::Eigenvalue& v : spectrum.values)
+        page.latex += (page.latex.empty() ? "" : ",\\quad ") + v.latex;
+}
+
+// The form's six after their exact result: how it comes about.
+void inverseSteps(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    page.html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";
+    appendSteps(page, o.steps, o.operands[0].size(), o.operands[0].size());
+    page.steps = "对 [A | I] 作初等行变换：\n" + stepText(o.steps);
+}
+
+void adjugateSteps(const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    cofactors(o.cofactors, o.operands[0].size(), page);
+}
+
+void productSteps(const ResultRecord&, const exact::Outcome& o, size_t row, WorkingPage& page)
+{
+    productRow(o.operands[0], o.operands[1], row, page);
+}
+
+void sumSteps(const ResultRecord&, const exact::Outcome&, size_t, WorkingPage& page)
+{
+    page.html += "<h4>计算步骤</h4><p>对应元素相加：c<sub>i,j</sub> = a<sub>i,j</sub> + "
+                 "b<sub>i,j</sub>。</p>";
+    page.steps = "对应元素相加：c(i,j) = a(i,j) + b(i,j)\n";
+}
+
+void transposeSteps(const ResultRecord&, const exact::Outcome&, size_t, WorkingPage& page)
+{
+    page.html += "<h4>计算步骤</h4><p>行列互换：结果的第 i 行第 j 列是原矩阵的第 j 行第 i "
+                 "列。</p>";
+    page.steps = "行列互换：b(i,j) = a(j,i)\n";
+}
+
+void determinantPage(const ResultRecord& record, const exact::Outcome& o, size_t, WorkingPage& page)
+{
+    if (!o.value)
+        return;
+    std::string& html = page.html;
+    const double shown = ReadShortestText(record.determinant);
+    if (*o.value == 0 && shown != 0)
+        html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的数值只是舍入误差。");
+    html += "<p>精确值 " + number(*o.value) + "，双精度 " + record.determinant +
+            "</p><h4>计算步骤</h4>";
+    appendSteps(page, o.steps, o.operands[0].size());
+    page.breaks.push_back(html.size());
+    html += "<p>主元之积乘以 " + std::to_string(o.sign) + " 即为代数和。</p>";
+    page.latex = exact::LatexNumber(*o.value);
+    page.steps = stepText(o.steps);
+    if (!o.expansion.empty())
+        expansion(o.expansion, page);
+}
+
+// Each command's page (the form's six: the steps after their exact result),
+// in ResultCommand's order.
+constexpr Page kPages[] = {
+    transposeSteps,
+    determinantPage,
+    adjugateSteps,
+    inverseSteps,
+    sumSteps,
+    productSteps,
+    subtractPage,
+    scalePage,
+    powerPage,
+    tracePage,
+    rankPage,
+    rrefPage,
+    solvePage,
+    nullSpacePage,
+    charPolyPage,
+    eigenvaluesPage,
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.vectors)
             eigenvectorPage(r, o, page);
-        break;
-    case ResultCommand::JordanForm:
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
+        if (o.vectors)
+            eigenvectorPage(r, o, page);
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.jordan)
             jordanPage(r, o, page);
-        break;
-    case ResultCommand::Lu:
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.lu)
             luPage(r, o, page);
-        break;
-    case ResultCommand::Qr:
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.qr)
             qrPage(r, o, page);
-        break;
-    case ResultCommand::Cholesky:
+    },
+    [](const ResultRecord&, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.cholesky)
             choleskyPage(o, page);
-        break;
-    case ResultCommand::SingularValues:
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.singular)
             singularPage(r, o, page);
-        break;
-    case ResultCommand::Exponential:
+    },
+    [](const ResultRecord& r, const exact::Outcome& o, size_t, WorkingPage& page) {
         if (o.exponential)
             exponentialPage(r, o, page);
-        break;
-    default:
-        break;
-    }
-}
+    },
+};
+static_assert(std::size(kPages) == size_t(ResultCommand::Exponential) + 1);
 
 // "逆矩阵（矩阵 3 × 3）": the page's title.
 std::string title(const ResultRecord& record)
@@ -779,25 +871,9 @@ WorkingPage pageOf(const ResultRecord& record, size_t row)
         html += "<p>没有精确值：有单元格不是普通的有限十进制数。</p>";
         return page;
     }
-    if (record.command >= ResultCommand::Subtract) {
-        moreWorking(record, o, page);
-        return page;
-    }
-    if (record.command == ResultCommand::Determinant) {
-        if (!o.value)
-            return page;
-        const double shown = ReadShortestText(record.determinant);
-        if (*o.value == 0 && shown != 0)
-            html += notice("矩阵恰好是奇异的（精确的代数和为 0），显示的数值只是舍入误差。");
-        html += "<p>精确值 " + number(*o.value) + "，双精度 " + record.determinant +
-                "</p><h4>计算步骤</h4>";
-        appendSteps(page, o.steps, o.operands[0].size());
-        page.breaks.push_back(html.size());
-        html += "<p>主元之积乘以 " + std::to_string(o.sign) + " 即为代数和。</p>";
-        page.latex = exact::LatexNumber(*o.value);
-        page.steps = stepText(o.steps);
-        if (!o.expansion.empty())
-            expansion(o.expansion, page);
+    const Page write = kPages[size_t(record.command)];
+    if (IsMoreCommand(record.command) || Describe(record.command).number) {
+        write(record, o, row, page);
         return page;
     }
     if (!o.result) {
@@ -806,34 +882,8 @@ WorkingPage pageOf(const ResultRecord& record, size_t row)
         return page;
     }
     html += conditioningNotice(record.shown, *o.result);
-    html += "<h4>精确结果</h4>" + HtmlMatrix(*o.result);
-    page.latex =
-        o.resultLatex.empty() ? exact::LatexMatrix(*o.result) : exact::LatexMatrix(o.resultLatex);
-    switch (record.command) {
-    case ResultCommand::Inverse:
-        html += "<h4>计算步骤</h4><p>对 [A | I] 作初等行变换：</p>";
-        appendSteps(page, o.steps, o.operands[0].size(), o.operands[0].size());
-        page.steps = "对 [A | I] 作初等行变换：\n" + stepText(o.steps);
-        break;
-    case ResultCommand::Adjugate:
-        cofactors(o.cofactors, o.operands[0].size(), page);
-        break;
-    case ResultCommand::Product:
-        productRow(o.operands[0], o.operands[1], row, page);
-        break;
-    case ResultCommand::Sum:
-        page.html += "<h4>计算步骤</h4><p>对应元素相加：c<sub>i,j</sub> = a<sub>i,j</sub> + "
-                     "b<sub>i,j</sub>。</p>";
-        page.steps = "对应元素相加：c(i,j) = a(i,j) + b(i,j)\n";
-        break;
-    case ResultCommand::Transpose:
-        page.html += "<h4>计算步骤</h4><p>行列互换：结果的第 i 行第 j 列是原矩阵的第 j 行第 i "
-                     "列。</p>";
-        page.steps = "行列互换：b(i,j) = a(j,i)\n";
-        break;
-    default:
-        break;
-    }
+    exactResult(o, *o.result, page);
+    write(record, o, row, page);
     return page;
 }
 
