@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -226,8 +227,9 @@ void WorkingPage(benchmark::State& state)
                                (r == c ? 5000 : 0)) +
                 "." + std::to_string(100 + (r * 31 + c * 17) % 900));
     }
-    QTemporaryDir home;
-    CWorkingPanel panel(nullptr, home.filePath("history.json"));
+    QTemporaryDir home; // the panel's history there, as in a fresh home
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    CWorkingPanel panel;
     panel.resize(420, 700);
     panel.show();
     // A first page, apart: the first of a session loads fonts and the history.
@@ -303,11 +305,26 @@ void fillHistory(const QString& file)
     }
 }
 
+// A home of its own for the panel's history (XDG_DATA_HOME), as a fresh
+// user's; with a large history where asked.
+struct FreshHome
+{
+    explicit FreshHome(bool largeHistory)
+    {
+        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+        if (!largeHistory)
+            return;
+        const QString file = ResultHistory::defaultFile();
+        QDir().mkpath(QFileInfo(file).path());
+        fillHistory(file);
+    }
+    QTemporaryDir dir;
+};
+
 // A view with its 计算过程 panel open beside it, as a user has them.
 struct Desk
 {
-    explicit Desk(bool largeHistory = false)
-        : view(nullptr, quiet()), panel(nullptr, historyFile(largeHistory))
+    explicit Desk(bool largeHistory = false) : home(largeHistory), view(nullptr, quiet())
     {
         view.OnInitialUpdate();
         QObject::connect(&view, &CkelvoView::resultShown, &panel, &CWorkingPanel::showResult);
@@ -389,15 +406,7 @@ struct Desk
         return t.nsecsElapsed() / 5e6;
     }
 
-    QString historyFile(bool large)
-    {
-        const QString file = home.filePath("history.json");
-        if (large)
-            fillHistory(file);
-        return file;
-    }
-
-    QTemporaryDir home;
+    FreshHome home;
     CkelvoView view;
     CWorkingPanel panel;
 };
@@ -429,10 +438,10 @@ void ResultBesideALargeHistory(benchmark::State& state)
     }
     state.counters["longest_hold_ms"] = longest;
     state.counters["result_vs_inverse"] = spent / double(state.iterations()) / inverseMs;
-    state.counters["file_mb"] = double(QFileInfo(desk.home.filePath("history.json")).size()) / 1e6;
+    state.counters["file_mb"] = double(QFileInfo(ResultHistory::defaultFile()).size()) / 1e6;
     QElapsedTimer load; // at start, before the window shows
     load.start();
-    const ResultHistory again(desk.home.filePath("history.json"));
+    const ResultHistory again(ResultHistory::defaultFile());
     state.counters["load_ms"] = load.nsecsElapsed() / 1e6;
 }
 

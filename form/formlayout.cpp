@@ -50,14 +50,6 @@ const ControlTemplate FormLayout::kControls[34] = {
     {IDC_HOMEPAGE, K::Button, "踩踩我的空间", 16, 255, 105, 24, ":/icons/url.svg"},
 };
 
-QWidget* FormControls::byId(int id) const
-{
-    for (const auto& [number, widget] : numbered)
-        if (number == id)
-            return widget;
-    return nullptr;
-}
-
 namespace {
 
 // Makes the controls of the template one after the other; each call takes the
@@ -140,8 +132,6 @@ private:
                 QWidget::setTabOrder(m_previous, w);
             m_previous = w;
         }
-        if (t.id != IDC_STATIC)
-            m_controls.numbered.emplace_back(t.id, w);
         return w;
     }
 

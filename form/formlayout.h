@@ -81,11 +81,6 @@ struct FormControls
     QLabel* contact = nullptr;
     QLabel* thanks = nullptr;
     QPushButton* homepage = nullptr;
-
-    // The control with that number, or null.
-    QWidget* byId(int id) const;
-
-    std::vector<std::pair<int, QWidget*>> numbered;
 };
 
 // The form, 460 x 318 dialog units, its controls in tab and drawing order.

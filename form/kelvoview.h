@@ -98,7 +98,6 @@ public:
 
     void OnInitialUpdate();
     bool UpdateData(bool saveAndValidate = true);
-    QWidget* GetDlgItem(int id) const { return m_controls.byId(id); }
     const FormControls& controls() const { return m_controls; }
     QSize formSize() const;
 

@@ -54,7 +54,6 @@ public:
     ~CListCtrlEdit() override;
 
     bool isEditing() const { return m_nItem != -1; }
-    QLineEdit* editor() const { return m_edit; }
     // Stores an open edit as Enter would, so that what a cell shows is what
     // a command reads.
     void CommitEdit();

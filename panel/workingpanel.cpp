@@ -125,13 +125,13 @@ QPushButton* button(const QString& text)
 
 } // namespace
 
-CWorkingPanel::CWorkingPanel(QWidget* parent, const QString& historyFile)
+CWorkingPanel::CWorkingPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("计算过程"), parent), m_page(new QTextBrowser),
       m_copyLatex(button(QStringLiteral("复制为LaTeX"))),
       m_copySteps(button(QStringLiteral("复制步骤"))), m_historyList(new WholeRowsList),
       m_historyProblem(new QLabel), m_parameter(new QLineEdit),
       m_use1(button(QStringLiteral("用作矩阵1"))), m_use2(button(QStringLiteral("用作矩阵2"))),
-      m_history(historyFile)
+      m_history(ResultHistory::defaultFile())
 {
     setObjectName(QStringLiteral("WorkingPanel"));
     setAccessibleName(QStringLiteral("计算过程"));

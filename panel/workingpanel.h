@@ -35,8 +35,7 @@ class CWorkingPanel : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit CWorkingPanel(QWidget* parent = nullptr,
-                           const QString& historyFile = ResultHistory::defaultFile());
+    explicit CWorkingPanel(QWidget* parent = nullptr);
     ~CWorkingPanel() override;
 
     // A new result: first in the history, and shown.

@@ -60,14 +60,14 @@ private slots:
                                   IDC_DETERMINANT, IDC_ADJUGATE, IDC_INVERSE,     IDC_PASTE,
                                   IDC_ADD,         IDC_MULTIPLY, IDC_COLWIDTH,    IDC_DATATYPE,
                                   IDC_GEN1,        IDC_GEN2,     IDC_EXPORT,      IDC_HOMEPAGE};
-        f.view->GetDlgItem(order.first())->setFocus();
+        controlOf(f.view, order.first())->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), f.view->GetDlgItem(order[i]));
+            QCOMPARE(QApplication::focusWidget(), controlOf(f.view, order[i]));
         }
         for (int i = order.size() - 2; i >= 0; --i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QCOMPARE(QApplication::focusWidget(), f.view->GetDlgItem(order[i]));
+            QCOMPARE(QApplication::focusWidget(), controlOf(f.view, order[i]));
         }
     }
 

@@ -267,7 +267,7 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
         QVERIFY(grid->isEditing());
-        QTest::keyClicks(grid->editor(), "7");
+        QTest::keyClicks(editorOf(grid), "7");
         f.click(IDC_TRANSPOSE);
         QCOMPARE(ViewFixture::texts(f.view->controls().listResult), (Rows{{"1"}, {"7"}}));
         QCOMPARE(grid->GetItemText(0, 1), "7");

@@ -140,7 +140,7 @@ private slots:
 
         // Double click: the editor covers the cell, holding its text, all selected.
         doubleClick(grid, 1, 2);
-        QLineEdit* editor = grid->editor();
+        QLineEdit* editor = editorOf(grid);
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->geometry(), grid->GetSubItemRect(1, 2));
         QCOMPARE(editor->text(), "3.5");
@@ -157,7 +157,7 @@ private slots:
 
         // Enter: stored as typed, posted with row 1 low, column 2 high.
         doubleClick(grid, 1, 2);
-        QCOMPARE(grid->editor(), editor); // reused
+        QCOMPARE(editorOf(grid), editor); // reused
         QTest::keyClicks(editor, " 7x");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(grid->GetItemText(1, 2), " 7x");
@@ -227,9 +227,9 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second);
         QVERIFY(grid->isEditing());
-        QVERIFY(grid->editor()->isVisible());
-        QCOMPARE(grid->editor()->geometry(), lower);
-        QCOMPARE(grid->editor()->text(), "3");
+        QVERIFY(editorOf(grid)->isVisible());
+        QCOMPARE(editorOf(grid)->geometry(), lower);
+        QCOMPARE(editorOf(grid)->text(), "3");
         QCoreApplication::processEvents();
         QVERIFY(spy.seen.isEmpty());
     }
@@ -243,7 +243,7 @@ private slots:
         const QString longText = QString(32767, u' ') + "5";
         ViewFixture::setGrid(grid, {{longText}});
         doubleClick(grid, 0, 0);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QTest::keyClick(editorOf(grid), Qt::Key_Return);
         QCOMPARE(grid->GetItemText(0, 0), longText);
     }
 
@@ -255,12 +255,12 @@ private slots:
         CListCtrlEdit* grid = f.view->controls().list1;
         ViewFixture::setGrid(grid, {{"1", "2"}});
         doubleClick(grid, 0, 1);
-        QTest::keyClicks(grid->editor(), "9");
-        QTest::keyClick(grid->editor(), Qt::Key_Return, Qt::AltModifier);
-        QTest::keyClick(grid->editor(), Qt::Key_Escape, Qt::AltModifier);
+        QTest::keyClicks(editorOf(grid), "9");
+        QTest::keyClick(editorOf(grid), Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(editorOf(grid), Qt::Key_Escape, Qt::AltModifier);
         QVERIFY(grid->isEditing());
         QCOMPARE(grid->GetItemText(0, 1), "2");
-        QTest::keyClick(grid->editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(editorOf(grid), Qt::Key_Return, Qt::ShiftModifier);
         QVERIFY(!grid->isEditing());
         QCOMPARE(grid->GetItemText(0, 1), "9");
     }
@@ -282,28 +282,28 @@ private slots:
         QCOMPARE(current(), QPoint(1, 0));
         QTest::keyClick(grid, Qt::Key_F2);
         QVERIFY(grid->isEditing());
-        QCOMPARE(grid->editor()->selectedText(), "2");
-        QTest::keyClick(grid->editor(), Qt::Key_Escape);
+        QCOMPARE(editorOf(grid)->selectedText(), "2");
+        QTest::keyClick(editorOf(grid), Qt::Key_Escape);
         QCOMPARE(grid->GetItemText(0, 1), "2");
         QVERIFY(grid->hasFocus());
 
         // Typing replaces the text; Enter stores and moves down.
         type("-7.5");
         QVERIFY(grid->isEditing());
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QTest::keyClick(editorOf(grid), Qt::Key_Return);
         QCOMPARE(grid->GetItemText(0, 1), "-7.5");
         QCOMPARE(current(), QPoint(1, 1));
 
         // Tab stores and moves on, Shift+Tab back, across the row's end.
         type("8");
-        QTest::keyClick(grid->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(editorOf(grid), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(grid->GetItemText(1, 1), "8");
         QCOMPARE(current(), QPoint(0, 1));
         type("6");
-        QTest::keyClick(grid->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(editorOf(grid), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(current(), QPoint(1, 0));
         type("5");
-        QTest::keyClick(grid->editor(), Qt::Key_Tab);
+        QTest::keyClick(editorOf(grid), Qt::Key_Tab);
         QCOMPARE(current(), QPoint(0, 1));
         QCOMPARE(ViewFixture::texts(grid), (Rows{{"1", "5"}, {"6", "8"}}));
 
@@ -312,8 +312,8 @@ private slots:
         ime.setCommitString(QStringLiteral("七"));
         QCoreApplication::sendEvent(grid, &ime);
         QVERIFY(grid->isEditing());
-        QCOMPARE(grid->editor()->text(), QStringLiteral("七"));
-        QTest::keyClick(grid->editor(), Qt::Key_Escape);
+        QCOMPARE(editorOf(grid)->text(), QStringLiteral("七"));
+        QTest::keyClick(editorOf(grid), Qt::Key_Escape);
 
         // Delete empties the current cell; it reads as 0.
         QTest::keyClick(grid, Qt::Key_Delete);
@@ -330,11 +330,11 @@ private slots:
         CListCtrlEdit* grid = f.view->controls().listResult;
         ViewFixture::setGrid(grid, {{"1", "2"}});
         doubleClick(grid, 0, 1);
-        QTest::keyClicks(grid->editor(), "99");
+        QTest::keyClicks(editorOf(grid), "99");
         ViewFixture::setGrid(grid, {{"3", "4"}});
         QVERIFY(!grid->isEditing());
-        QVERIFY(!grid->editor()->isVisible());
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QVERIFY(!editorOf(grid)->isVisible());
+        QTest::keyClick(editorOf(grid), Qt::Key_Return);
         QCOMPARE(ViewFixture::texts(grid), (Rows{{"3", "4"}}));
     }
 };

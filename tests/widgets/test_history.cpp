@@ -7,7 +7,9 @@
 #include "work.h"
 #include "workingpanel.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -309,10 +311,11 @@ private slots:
         entries.append(entry("cholesky", {grid(2, 3)}, grid(2, 3)));
         entries.append(entry("matrix-exponential", {square(3)}, grid(3, 4)));
         entries.append(QJsonValue(17));
-        QTemporaryDir dir;
-        const QString file = dir.filePath("history.json");
+        // The panel's own file, in the test's home.
+        const QString file = ResultHistory::defaultFile();
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         writeAll(file, QJsonDocument(QJsonObject{{"version", 2}, {"entries", entries}}).toJson());
-        CWorkingPanel panel(nullptr, file);
+        CWorkingPanel panel;
         panel.show();
         auto* list = panel.findChild<QListWidget*>("history");
         QVERIFY(list);

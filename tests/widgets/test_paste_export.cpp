@@ -286,7 +286,7 @@ private slots:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
         QVERIFY(grid->isEditing());
         setClipboard("7\t8\t9\n");
-        QTest::keyClick(grid->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editorOf(grid), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(ViewFixture::texts(f.view->controls().list1), (Rows{{"7", "8", "9"}}));
         QVERIFY(!grid->isEditing());
 
@@ -339,7 +339,7 @@ private slots:
         const QPoint p = grid->GetSubItemRect(0, 0).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
-        QTest::keyClick(grid->editor(), Qt::Key_Delete);
+        QTest::keyClick(editorOf(grid), Qt::Key_Delete);
         f.click(IDC_EXPORT);
         // Without a documents folder the file goes to the home folder.
         const QStringList files = exportedFiles(QDir::homePath());

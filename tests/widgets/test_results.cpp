@@ -262,7 +262,7 @@ private slots:
         if (way == "f2-enter") {
             QTest::keyClick(result, Qt::Key_F2);
             QVERIFY(result->isEditing());
-            QTest::keyClick(result->editor(), Qt::Key_Return);
+            QTest::keyClick(editorOf(result), Qt::Key_Return);
         } else if (way == "double-click") {
             QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
             QTest::mouseDClick(result->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
@@ -274,8 +274,8 @@ private slots:
             QCOMPARE(f.boxes.size(), size_t(1));
         } else {
             QTest::keyClick(result, Qt::Key_F2);
-            QTest::keyClicks(result->editor(), "9");
-            QTest::keyClick(result->editor(), Qt::Key_Return);
+            QTest::keyClicks(editorOf(result), "9");
+            QTest::keyClick(editorOf(result), Qt::Key_Return);
             QCOMPARE(result->GetItemText(0, 0), "9");
             result->setFocus();
             QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);

@@ -676,7 +676,7 @@ private slots:
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(frame->windowTitle(), "矩阵计算器 - kelvo");
         QCOMPARE(ViewFixture::texts(view->controls().list1), (Rows{{"1", "2"}}));
-        auto* combo = qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE));
+        auto* combo = qobject_cast<QComboBox*>(controlOf(view, IDC_DATATYPE));
         QCOMPARE(combo->count(), 2);
         // The edit keys and F6 reach no command: nothing changes.
         for (auto [key, mod] : {std::pair{Qt::Key_Z, Qt::ControlModifier},

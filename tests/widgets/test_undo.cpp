@@ -90,12 +90,12 @@ private slots:
         const QPoint p = one->GetSubItemRect(1, 0).center();
         QTest::mouseClick(one->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(one->viewport(), Qt::LeftButton, {}, p);
-        QTest::keyClicks(one->editor(), "42");
+        QTest::keyClicks(editorOf(one), "42");
         // In the open editor Ctrl+Z is the editor's own.
-        QTest::keyClick(one->editor(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(editorOf(one), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(one->GetItemText(1, 0), "3");
-        QTest::keyClicks(one->editor(), "7");
-        QTest::keyClick(one->editor(), Qt::Key_Return);
+        QTest::keyClicks(editorOf(one), "7");
+        QTest::keyClick(editorOf(one), Qt::Key_Return);
         const QString stored = one->GetItemText(1, 0);
         QVERIFY(stored != "3");
         undo(one);
@@ -117,7 +117,7 @@ private slots:
         const QPoint p = one->GetSubItemRect(0, 1).center();
         QTest::mouseClick(one->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(one->viewport(), Qt::LeftButton, {}, p);
-        QTest::keyClicks(one->editor(), "9");
+        QTest::keyClicks(editorOf(one), "9");
         QVERIFY(one->isEditing());
         QWidget* radio = f.view->controls().radio2;
         radio->setFocus();

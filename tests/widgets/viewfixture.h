@@ -37,6 +37,18 @@ inline bool sameBits(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// The form's control with that number, found by the name the form gives it.
+inline QWidget* controlOf(const CkelvoView* view, int id)
+{
+    return view->findChild<QWidget*>(QStringLiteral("control%1").arg(id));
+}
+
+// A grid's cell editor, as a user reaches it (none before the first edit).
+inline QLineEdit* editorOf(const CListCtrlEdit* grid)
+{
+    return grid->findChild<QLineEdit*>(QStringLiteral("cellEditor"));
+}
+
 class ViewFixture
 {
 public:
@@ -60,12 +72,12 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
 
-    QLineEdit* field(int id) const { return qobject_cast<QLineEdit*>(view->GetDlgItem(id)); }
+    QLineEdit* field(int id) const { return qobject_cast<QLineEdit*>(controlOf(view, id)); }
     QAbstractButton* button(int id) const
     {
-        return qobject_cast<QAbstractButton*>(view->GetDlgItem(id));
+        return qobject_cast<QAbstractButton*>(controlOf(view, id));
     }
-    QComboBox* combo() const { return qobject_cast<QComboBox*>(view->GetDlgItem(IDC_DATATYPE)); }
+    QComboBox* combo() const { return qobject_cast<QComboBox*>(controlOf(view, IDC_DATATYPE)); }
     void click(int id) { QTest::mouseClick(button(id), Qt::LeftButton); }
     // A command of 更多运算, to its end (its work runs beside the window).
     void more(MoreCommand command, const QString& parameter)
