@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -50,11 +51,28 @@ long statusKiB(const char* key)
 }
 
 // A view whose message boxes go nowhere.
+// A message box pressed as soon as it shows: a benchmark runs on alone.
+class BoxPresser : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show)
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        return false;
+    }
+};
+
 CkelvoView::Options quiet()
 {
-    CkelvoView::Options options;
-    options.messageBoxes = [](const MessageBoxRequest&) {};
-    return options;
+    static BoxPresser* const presser = [] {
+        auto* p = new BoxPresser;
+        qApp->installEventFilter(p);
+        return p;
+    }();
+    (void)presser;
+    return {};
 }
 
 long residentKiB()

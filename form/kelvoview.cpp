@@ -244,10 +244,6 @@ void CkelvoView::DoDataExchange(CDataExchange& dx)
 
 void CkelvoView::MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon)
 {
-    if (m_options.messageBoxes) {
-        m_options.messageBoxes({text, caption, icon});
-        return;
-    }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     // A close button only, as a message box has.

@@ -41,15 +41,6 @@ namespace kelvo::exact {
 class StopToken;
 }
 
-// What a message box showed; every box of the view goes through
-// CkelvoView::MessageBox.
-struct MessageBoxRequest
-{
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon;
-};
-
 // A piece of exact work's result, with the cells' exact values as the grid
 // keeps them: made beside the window, since a value can have many thousand
 // digits.
@@ -88,8 +79,6 @@ public:
     {
         int progressDelay = 500; // ms before long work shows its progress
         bool exactValues = true; // results get their exact values where the operands allow
-        // Where the view's message boxes go; null shows them.
-        std::function<void(const MessageBoxRequest&)> messageBoxes;
     };
 
     explicit CkelvoView(QWidget* parent = nullptr);

@@ -517,20 +517,17 @@ private slots:
     {
         CkelvoView::Options options;
         options.progressDelay = 30;
-        bool progressOverBox = false;
-        ViewFixture* fixture = nullptr;
-        options.messageBoxes = [&](const MessageBoxRequest&) {
-            // As a modal box does: the window's events go on beneath it.
-            QEventLoop box;
-            QTimer::singleShot(4500, &box, &QEventLoop::quit);
-            box.exec();
-            for (auto* p : fixture->view->findChildren<QProgressDialog*>())
-                progressOverBox |= p->isVisible();
-        };
         ViewFixture f(options, true);
-        fixture = &f;
+        // The box stays 4.5 s, the window's events going on beneath it.
+        bool progressOverBox = false, shown = false;
+        HeldBoxes held(4500, [&] {
+            shown = true;
+            for (auto* p : f.view->findChildren<QProgressDialog*>())
+                progressOverBox |= p->isVisible();
+        });
         ViewFixture::setGrid(f.view->controls().list1, {{"1", "2"}, {"2", "4"}});
         f.more(MoreCommand::Rank, {});
+        QVERIFY(shown);
         QVERIFY(!progressOverBox);
     }
 

@@ -2,9 +2,12 @@
 
 #include "viewfixture.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
+
+#include <functional>
 
 // Every widget test program runs in a fresh HOME (settings and documents land
 // there, never in the user's), and any modal dialog that a test did not close
@@ -21,7 +24,8 @@ public:
         // A dialog still open at the next look (200 to 400 ms on) is unexpected.
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (qobject_cast<QProgressDialog*>(modal))
+            if (qobject_cast<QProgressDialog*>(modal) ||
+                (modal && modal->property("held").toBool()))
                 modal = nullptr;
             if (!modal || modal != m_seen) {
                 m_seen = modal;
@@ -44,6 +48,36 @@ public:
 private:
     QTimer m_timer;
     QPointer<QWidget> m_seen;
+};
+
+// Message boxes that a test keeps open for a while (the guard lets them be),
+// then presses, after seeing what the window did meanwhile.
+class HeldBoxes : public QObject
+{
+public:
+    HeldBoxes(int ms, std::function<void()> meanwhile) : m_ms(ms), m_meanwhile(std::move(meanwhile))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~HeldBoxes() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            box->setProperty("held", true);
+            QTimer::singleShot(m_ms, box, [this, box] {
+                m_meanwhile();
+                box->done(QMessageBox::Ok);
+            });
+        }
+        return false;
+    }
+
+private:
+    int m_ms;
+    std::function<void()> m_meanwhile;
 };
 
 // The titles of the dialogs that the running test did not expect.

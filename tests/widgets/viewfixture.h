@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -49,6 +51,47 @@ inline QLineEdit* editorOf(const CListCtrlEdit* grid)
     return grid->findChild<QLineEdit*>(QStringLiteral("cellEditor"));
 }
 
+// A message box as it showed.
+struct ShownBox
+{
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon;
+};
+
+// Records each message box as it shows and presses its button, as a user
+// who has read it would.
+class BoxRecorder : public QObject
+{
+public:
+    explicit BoxRecorder(std::vector<ShownBox>& boxes) : m_boxes(boxes)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BoxRecorder() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            m_boxes.push_back({box->text(), box->windowTitle(), box->icon()});
+            // Pressed; its window active again, as a window manager makes it.
+            QPointer<QWidget> window =
+                box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            QObject::connect(box, &QObject::destroyed, [window] {
+                if (window)
+                    QApplication::setActiveWindow(window);
+            });
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        }
+        return false;
+    }
+
+private:
+    std::vector<ShownBox>& m_boxes;
+};
+
 class ViewFixture
 {
 public:
@@ -58,7 +101,7 @@ public:
     {
         m_frame = std::make_unique<QMainWindow>();
         if (!realBoxes)
-            options.messageBoxes = [this](const MessageBoxRequest& r) { boxes.push_back(r); };
+            m_recorder = std::make_unique<BoxRecorder>(boxes);
         view = new CkelvoView(nullptr, std::move(options));
         m_frame->setCentralWidget(view);
         m_frame->resize(1100, 900);
@@ -157,8 +200,9 @@ public:
     }
 
     CkelvoView* view = nullptr;
-    std::vector<MessageBoxRequest> boxes;
+    std::vector<ShownBox> boxes;
 
 private:
+    std::unique_ptr<BoxRecorder> m_recorder;
     std::unique_ptr<QMainWindow> m_frame;
 };
