@@ -108,6 +108,206 @@ static void start_points(acb_ptr z, acb_srcptr c, slong n)
     flint_free(hull);
 }
 
+// A cluster of k roots of p whose approximations are z[idx[...]], while it
+// is taken apart: derivative is p^(k-1), whose root there is the centre c;
+// q and dq are it and its derivative at a round's precision, r p's Taylor
+// polynomial at c, and mu the roots about c.
+typedef struct
+{
+    acb_ptr z;
+    const slong* idx;
+    slong k;
+    const fmpz_poly_struct* p;
+    fmpz_poly_t derivative;
+    acb_poly_t q, dq, r;
+    acb_ptr mu;
+    acb_t c;
+} root_cluster;
+
+static void cluster_init(root_cluster* cl, acb_ptr z, const slong* idx, slong k,
+                         const fmpz_poly_t p)
+{
+    slong i;
+    cl->z = z;
+    cl->idx = idx;
+    cl->k = k;
+    cl->p = p;
+    cl->mu = _acb_vec_init(k);
+    fmpz_poly_init(cl->derivative);
+    fmpz_poly_set(cl->derivative, p);
+    for (i = 0; i < k - 1; ++i)
+        fmpz_poly_derivative(cl->derivative, cl->derivative);
+    acb_poly_init(cl->q);
+    acb_poly_init(cl->dq);
+    acb_poly_init(cl->r);
+    acb_init(cl->c);
+}
+
+static void cluster_clear(root_cluster* cl)
+{
+    _acb_vec_clear(cl->mu, cl->k);
+    acb_clear(cl->c);
+    acb_poly_clear(cl->q);
+    acb_poly_clear(cl->dq);
+    acb_poly_clear(cl->r);
+    fmpz_poly_clear(cl->derivative);
+}
+
+// The centre at precision hp: from the cluster's mean, within the square of
+// its width of the root of p^(k-1), by Newton's method.
+static void cluster_centre(root_cluster* cl, slong hp)
+{
+    slong i;
+    acb_poly_set_fmpz_poly(cl->q, cl->derivative, hp);
+    acb_poly_derivative(cl->dq, cl->q, hp);
+    acb_zero(cl->c);
+    for (i = 0; i < cl->k; ++i)
+        acb_add(cl->c, cl->c, cl->z + cl->idx[i], hp);
+    acb_div_si(cl->c, cl->c, cl->k, hp);
+    acb_get_mid(cl->c, cl->c);
+    newton(cl->c, cl->q, cl->dq, hp);
+}
+
+// mu: the roots of p's Taylor polynomial of degree k at the centre, found
+// scaled to about 1 and scaled back.
+static void cluster_roots(root_cluster* cl, slong hp)
+{
+    const slong k = cl->k;
+    acb_poly_struct* r = cl->r;
+    slong e = 0, i;
+    acb_poly_set_fmpz_poly(r, cl->p, hp);
+    acb_poly_taylor_shift(r, r, cl->c, hp);
+    acb_poly_truncate(r, k + 1);
+    // y = 2^e t: the cluster's roots about 1 in t.
+    if (log2_of(r->coeffs) > -1e299 && log2_of(r->coeffs + k) > -1e299)
+        e = (slong)((log2_of(r->coeffs) - log2_of(r->coeffs + k)) / k);
+    for (i = 0; i <= k; ++i)
+        acb_mul_2exp_si(r->coeffs + i, r->coeffs + i, e * i);
+    // Roots m-fold close together come out about 2^(-prec/m) apart:
+    // 64 bits for each root keeps a cluster inside this one apparent.
+    start_points(cl->mu, r->coeffs, k);
+    _acb_poly_find_roots(cl->mu, r->coeffs, cl->mu, k + 1, 50 * k + 50,
+                         FLINT_MIN(hp, FLINT_MAX(128, 64 * k)));
+    for (i = 0; i < k; ++i)
+        acb_mul_2exp_si(cl->mu + i, cl->mu + i, e);
+}
+
+// How the roots about the centre lie, as log2: the largest of them, and
+// the least and greatest distance between two.
+typedef struct
+{
+    double largest, closest, farthest;
+} root_sizes;
+
+static root_sizes cluster_sizes(const root_cluster* cl, slong hp)
+{
+    root_sizes s = {-1e300, 1e300, -1e300};
+    acb_t d;
+    slong i, j;
+    acb_init(d);
+    for (i = 0; i < cl->k; ++i) {
+        if (log2_of(cl->mu + i) > s.largest)
+            s.largest = log2_of(cl->mu + i);
+        for (j = 0; j < i; ++j) {
+            acb_sub(d, cl->mu + i, cl->mu + j, hp);
+            if (log2_of(d) < s.closest)
+                s.closest = log2_of(d);
+            if (log2_of(d) > s.farthest)
+                s.farthest = log2_of(d);
+        }
+    }
+    for (i = 0; i < cl->k; ++i)
+        if (!acb_is_finite(cl->mu + i))
+            s.largest = 1e300; // no roots found: as if not apart
+    acb_clear(d);
+    return s;
+}
+
+// The precision the cluster needs for its roots to be told apart, or 0
+// when that passes a bound; rounds from *hp on, the centre taken closer
+// each time. *hp and *largest are left as the last round had them.
+static slong cluster_precision(root_cluster* cl, slong* hp, double* largest)
+{
+    slong needed = 0;
+    while (*hp < (1L << 17)) {
+        root_sizes s;
+        double spread;
+        cluster_centre(cl, *hp);
+        cluster_roots(cl, *hp);
+        s = cluster_sizes(cl, *hp);
+        *largest = s.largest;
+        if (s.largest < -1e299 || s.farthest < s.largest - 20) {
+            *hp *= 2; // the centre is not yet close enough to tell them apart
+            continue;
+        }
+        // Roots close together among them (a cluster inside the cluster)
+        // are taken apart about their own centre at a later round.
+        // (About 0 the cluster's width is the scale: p's terms shrink with it.)
+        spread = (log2_of(cl->c) > s.largest ? log2_of(cl->c) : s.largest) - s.closest;
+        if (spread < 0)
+            spread = 0;
+        if (spread > (double)(1L << 22))
+            break; // past any precision worth trying
+        // p at a root of the cluster cancels to about k times its width.
+        needed = (cl->k + 1) * (slong)spread + 128;
+        if (*hp >= needed)
+            break;
+        *hp = needed + 128;
+        needed = 0;
+    }
+    return needed;
+}
+
+static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_poly_t p, slong prec);
+
+// The roots placed at the needed precision, and the clusters inside this
+// one taken apart. Returns the precision they all need, or 0.
+static slong resolve_inner_clusters(root_cluster* cl, slong needed, slong hp, double largest)
+{
+    const slong k = cl->k;
+    slong* sub = flint_malloc(sizeof(slong) * (size_t)k);
+    slong* member = flint_malloc(sizeof(slong) * (size_t)k);
+    acb_t d;
+    slong i, j;
+    acb_init(d);
+    for (i = 0; i < k; ++i) {
+        acb_add(cl->z + cl->idx[i], cl->c, cl->mu + i, needed);
+        acb_get_mid(cl->z + cl->idx[i], cl->z + cl->idx[i]);
+    }
+    // A cluster inside this one (roots 8 bits closer together than the
+    // cluster's width: inside a cluster of m roots Durand-Kerner gets
+    // slowly to about 2^(-prec/m) of them) is taken apart about its own
+    // centre now: the next round would find the whole cluster again.
+    for (i = 0; i < k; ++i)
+        sub[i] = 0;
+    for (i = 0; i < k; ++i) {
+        slong m = 0, need;
+        if (sub[i])
+            continue;
+        member[m++] = cl->idx[i];
+        for (j = i + 1; j < k; ++j) {
+            acb_sub(d, cl->mu + i, cl->mu + j, hp);
+            if (!sub[j] && log2_of(d) < largest - 8) {
+                member[m++] = cl->idx[j];
+                sub[j] = 1;
+            }
+        }
+        if (m < 2)
+            continue;
+        need = resolve_cluster(cl->z, member, m, cl->p, needed);
+        if (!need) {
+            needed = 0;
+            break;
+        }
+        if (need > needed)
+            needed = need;
+    }
+    acb_clear(d);
+    flint_free(member);
+    flint_free(sub);
+    return needed;
+}
+
 // The k roots of p about a cluster whose approximations are z[idx[...]]:
 // its centre c is the root of p^(k-1) there (within the square of the
 // cluster's width of the cluster's mean), taken to high precision by
@@ -117,125 +317,14 @@ static void start_points(acb_ptr z, acb_srcptr c, slong n)
 // or 0 when that passes a bound.
 static slong resolve_cluster(acb_ptr z, const slong* idx, slong k, const fmpz_poly_t p, slong prec)
 {
-    fmpz_poly_t derivative;
-    acb_poly_t q, dq, r;
-    acb_ptr mu = _acb_vec_init(k);
-    acb_t c, d;
+    root_cluster cl;
+    slong hp = 4 * prec, needed;
     double largest = -1e300;
-    slong hp = 4 * prec, needed = 0, i, j;
-    fmpz_poly_init(derivative);
-    fmpz_poly_set(derivative, p);
-    for (i = 0; i < k - 1; ++i)
-        fmpz_poly_derivative(derivative, derivative);
-    acb_poly_init(q);
-    acb_poly_init(dq);
-    acb_poly_init(r);
-    acb_init(c);
-    acb_init(d);
-    while (hp < (1L << 17)) {
-        double closest = 1e300, farthest = -1e300, spread;
-        largest = -1e300;
-        slong e = 0;
-        acb_poly_set_fmpz_poly(q, derivative, hp);
-        acb_poly_derivative(dq, q, hp);
-        acb_zero(c);
-        for (i = 0; i < k; ++i)
-            acb_add(c, c, z + idx[i], hp);
-        acb_div_si(c, c, k, hp);
-        acb_get_mid(c, c);
-        newton(c, q, dq, hp);
-        acb_poly_set_fmpz_poly(r, p, hp);
-        acb_poly_taylor_shift(r, r, c, hp);
-        acb_poly_truncate(r, k + 1);
-        // y = 2^e t: the cluster's roots about 1 in t.
-        if (log2_of(r->coeffs) > -1e299 && log2_of(r->coeffs + k) > -1e299)
-            e = (slong)((log2_of(r->coeffs) - log2_of(r->coeffs + k)) / k);
-        for (i = 0; i <= k; ++i)
-            acb_mul_2exp_si(r->coeffs + i, r->coeffs + i, e * i);
-        // Roots m-fold close together come out about 2^(-prec/m) apart:
-        // 64 bits for each root keeps a cluster inside this one apparent.
-        start_points(mu, r->coeffs, k);
-        _acb_poly_find_roots(mu, r->coeffs, mu, k + 1, 50 * k + 50,
-                             FLINT_MIN(hp, FLINT_MAX(128, 64 * k)));
-        for (i = 0; i < k; ++i) {
-            acb_mul_2exp_si(mu + i, mu + i, e);
-            if (log2_of(mu + i) > largest)
-                largest = log2_of(mu + i);
-            for (j = 0; j < i; ++j) {
-                acb_sub(d, mu + i, mu + j, hp);
-                if (log2_of(d) < closest)
-                    closest = log2_of(d);
-                if (log2_of(d) > farthest)
-                    farthest = log2_of(d);
-            }
-        }
-        for (i = 0; i < k; ++i)
-            if (!acb_is_finite(mu + i))
-                largest = 1e300; // no roots found: as if not apart
-        if (largest < -1e299 || farthest < largest - 20) {
-            hp *= 2; // the centre is not yet close enough to tell them apart
-            continue;
-        }
-        // Roots close together among them (a cluster inside the cluster)
-        // are taken apart about their own centre at a later round.
-        // (About 0 the cluster's width is the scale: p's terms shrink with it.)
-        spread = (log2_of(c) > largest ? log2_of(c) : largest) - closest;
-        if (spread < 0)
-            spread = 0;
-        if (spread > (double)(1L << 22))
-            break; // past any precision worth trying
-        // p at a root of the cluster cancels to about k times its width.
-        needed = (k + 1) * (slong)spread + 128;
-        if (hp >= needed)
-            break;
-        hp = needed + 128;
-        needed = 0;
-    }
-    if (needed) {
-        slong* sub = flint_malloc(sizeof(slong) * (size_t)k);
-        slong* member = flint_malloc(sizeof(slong) * (size_t)k);
-        for (i = 0; i < k; ++i) {
-            acb_add(z + idx[i], c, mu + i, needed);
-            acb_get_mid(z + idx[i], z + idx[i]);
-        }
-        // A cluster inside this one (roots 8 bits closer together than the
-        // cluster's width: inside a cluster of m roots Durand-Kerner gets
-        // slowly to about 2^(-prec/m) of them) is taken apart about its own
-        // centre now: the next round would find the whole cluster again.
-        for (i = 0; i < k; ++i)
-            sub[i] = 0;
-        for (i = 0; i < k; ++i) {
-            slong m = 0, need;
-            if (sub[i])
-                continue;
-            member[m++] = idx[i];
-            for (j = i + 1; j < k; ++j) {
-                acb_sub(d, mu + i, mu + j, hp);
-                if (!sub[j] && log2_of(d) < largest - 8) {
-                    member[m++] = idx[j];
-                    sub[j] = 1;
-                }
-            }
-            if (m < 2)
-                continue;
-            need = resolve_cluster(z, member, m, p, needed);
-            if (!need) {
-                needed = 0;
-                break;
-            }
-            if (need > needed)
-                needed = need;
-        }
-        flint_free(member);
-        flint_free(sub);
-    }
-    _acb_vec_clear(mu, k);
-    acb_clear(c);
-    acb_clear(d);
-    acb_poly_clear(q);
-    acb_poly_clear(dq);
-    acb_poly_clear(r);
-    fmpz_poly_clear(derivative);
+    cluster_init(&cl, z, idx, k, p);
+    needed = cluster_precision(&cl, &hp, &largest);
+    if (needed)
+        needed = resolve_inner_clusters(&cl, needed, hp, largest);
+    cluster_clear(&cl);
     return needed;
 }
 

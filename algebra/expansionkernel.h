@@ -156,6 +156,22 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         }
     }
 
+    // The columns of a block's mask in increasing order, and their byte
+    // offsets in a row, by which a vector takes each element in one load from
+    // a row's address (the index arithmetic per element was a third of the
+    // whole-row block's instructions). The scalar determinant's block is
+    // quicker indexing by column.
+    template <int C>
+    static void blockColumns(uint32_t mask, int (&col)[C], std::ptrdiff_t (&off)[C])
+    {
+        for (int i = 0; i < C; ++i) {
+            col[i] = __builtin_ctz(mask);
+            off[i] =
+                static_cast<std::ptrdiff_t>(col[i]) * K * static_cast<std::ptrdiff_t>(sizeof(V));
+            mask &= mask - 1;
+        }
+    }
+
     // The last L rows, below a prefix product P, over the columns of mask (L
     // of them, or L + 1 for whole rows). The K vectors go one after the
     // other: each keeps its working set in registers, and their sums are
@@ -174,17 +190,8 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
         constexpr int C = WholeRows ? L + 1 : L;
         constexpr int F = Perms<C>::F;
         int col[C];
-        // Vectors: byte offsets of the block's columns, so that each element
-        // is one load from a row's address (the index arithmetic per element
-        // was a third of the whole-row block's instructions). The scalar
-        // determinant's block is quicker with its own indexing.
         std::ptrdiff_t off[C];
-        for (int i = 0; i < C; ++i) {
-            col[i] = __builtin_ctz(mask);
-            off[i] =
-                static_cast<std::ptrdiff_t>(col[i]) * K * static_cast<std::ptrdiff_t>(sizeof(V));
-            mask &= mask - 1;
-        }
+        blockColumns(mask, col, off);
         const auto element = [&](const V* row, int i, int k) {
             if constexpr (sizeof(V) == sizeof(double))
                 return row[col[i] * K + k];
@@ -196,28 +203,14 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
             for (int r = 0; r < L - 1; ++r)
                 for (int i = 0; i < C; ++i)
                     v[r][i] = element(at(d + r, 0), i, k);
-            // The last row as it stands, with odd terms subtracted (see
-            // rowPairs): whole rows written out, and minors side by side in
-            // two vectors or more, or in AVX-512, where it is quicker by up
-            // to a quarter. One narrower vector, whose sum's latency is the
-            // limit, is quicker with the negated row.
             if constexpr (pairsInRegisters<L, WithDeterminant>() ||
                           (!WholeRows && (K >= 2 || sizeof(V) >= 64))) {
-                V row[C];
-                for (int i = 0; i < C; ++i)
-                    row[i] = element(at(rows() - 1, 0), i, k);
-                if constexpr (WholeRows)
-                    wholeRowsBlock<L, WithDeterminant>(P[k], v, &row, col, k, parity);
-                else {
-                    V buf[2][F];
-                    buf[0][0] = P[k];
-                    levels<L, L, 1>(buf, v);
-                    sum[0][k] = parity ? leaves<L, 1>(buf[(L - 1) & 1], row, sum[0][k])
-                                       : leaves<L, 0>(buf[(L - 1) & 1], row, sum[0][k]);
-                }
+                blockWithLastRow<L, WithDeterminant>(P[k], v, element, col, k, parity);
                 continue;
             }
-            // last[s]: the last row as the term of parity s needs it.
+            // last[s]: the last row as the term of parity s needs it. (Written
+            // out here, not in a function of its own: the scalar determinant's
+            // block, the one that runs most, is quicker so.)
             V last[2][C];
             for (int i = 0; i < C; ++i) {
                 last[parity][i] = element(at(rows() - 1, 0), i, k);
@@ -235,6 +228,31 @@ template <typename V, int K, bool WholeRows = false> struct Expansion
                     s += buf[(L - 1) & 1][e] * last[kPerms<L>.odd[e]][kPerms<L>.elem[e][L - 1]];
                 sum[0][k] = s;
             }
+        }
+    }
+
+    // Vector k of a block below the prefix product p, whose rows but the last
+    // are v, with the last row as it stands and odd terms subtracted (see
+    // rowPairs): whole rows written out, and minors side by side in two
+    // vectors or more, or in AVX-512, where it is quicker by up to a quarter.
+    // One narrower vector, whose sum's latency is the limit, is quicker with
+    // the negated row.
+    template <int L, bool WithDeterminant, int C, typename Element>
+    void blockWithLastRow(V p, const V (&v)[L > 1 ? L - 1 : 1][C], const Element& element,
+                          const int (&col)[C], int k, int parity)
+    {
+        constexpr int F = Perms<C>::F;
+        V row[C];
+        for (int i = 0; i < C; ++i)
+            row[i] = element(at(rows() - 1, 0), i, k);
+        if constexpr (WholeRows)
+            wholeRowsBlock<L, WithDeterminant>(p, v, &row, col, k, parity);
+        else {
+            V buf[2][F];
+            buf[0][0] = p;
+            levels<L, L, 1>(buf, v);
+            sum[0][k] = parity ? leaves<L, 1>(buf[(L - 1) & 1], row, sum[0][k])
+                               : leaves<L, 0>(buf[(L - 1) & 1], row, sum[0][k]);
         }
     }
 

@@ -681,18 +681,16 @@ int compareParts(const Analysis& s, const Eigenvalue& x, const Eigenvalue& y, bo
                                         long(y.root), imaginary, stopped, context));
 }
 
-Analysis analyse(const Matrix& a, const StopToken* stop)
+// λ = s + μ 10^-e: scaled, and centred on the mean eigenvalue (the trace
+// over n) where the eigenvalues cluster about it, the roots μ are isolated
+// on a polynomial of ordinary size; a cluster far from 0 ([[1, 1e-300],
+// [-1e-300, 1]]) or tiny entries would otherwise take seconds. Centred
+// where they spread (1e300 beside 1), they would become a cluster
+// themselves. Returns s; centred, a copy of a, becomes a - sI.
+mpq_class centre(const Matrix& a, Matrix& centred)
 {
-    Analysis out;
-    // λ = s + μ 10^-e: scaled, and centred on the mean eigenvalue (the
-    // trace over n) where the eigenvalues cluster about it, the roots μ are
-    // isolated on a polynomial of ordinary size; a cluster far from 0
-    // ([[1, 1e-300], [-1e-300, 1]]) or tiny entries would otherwise take
-    // seconds. Centred where they spread (1e300 beside 1), they would
-    // become a cluster themselves.
     const size_t n = a.size();
     mpq_class shift = n ? Trace(a) / mpq_class(long(n)) : mpq_class(0);
-    Matrix centred = a;
     for (size_t i = 0; i < n; ++i)
         centred[i][i] -= shift;
     constexpr long kCluster = 3; // decimal orders between the spread and the centre
@@ -700,6 +698,59 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
         centred = a;
         shift = 0;
     }
+    return shift;
+}
+
+// The roots of an irreducible factor in x, isolated on integer
+// coefficients of it (the same roots).
+std::unique_ptr<Roots> irreducibleRoots(const std::vector<mpq_class>& c, const StopToken* stop)
+{
+    const long degree = long(c.size()) - 1;
+    mpz_class common = 1;
+    for (const mpq_class& q : c)
+        mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q.get_den_mpz_t());
+    IntPoly z;
+    for (long k = 0; k <= degree; ++k) {
+        const mpq_class v = c[size_t(degree - k)] * common;
+        Integer coefficient;
+        fmpz_set_mpz(coefficient.z, v.get_num_mpz_t());
+        fmpz_poly_set_coeff_fmpz(z.p, k, coefficient.z);
+    }
+    return std::make_unique<Roots>(z.p, stop);
+}
+
+// The eigenvalues of factor f, whose coefficients c (monic, in x) give
+// λ = shift + x 10^-e, each once. Where f is not linear its roots stay in
+// out.roots[f] for the exact comparisons.
+std::vector<Eigenvalue> factorEigenvalues(Analysis& out, size_t f, const std::vector<mpq_class>& c,
+                                          const mpq_class& shift, long e, const mpq_class& down,
+                                          const StopToken* stop)
+{
+    const long degree = long(c.size()) - 1;
+    std::vector<Eigenvalue> roots;
+    if (degree == 1) {
+        const mpq_class root = shift - c[1] * down; // monic
+        roots.push_back({Nearest(root), 0, 0, f, 0, root, LatexNumber(root)});
+    } else if (degree > 1) {
+        out.roots.resize(f + 1);
+        out.roots[f] = irreducibleRoots(c, stop);
+        const Roots& r = *out.roots[f];
+        const std::vector<mpq_class>& factor = out.spectrum.factors[f].coefficients;
+        for (long k = 0; k < degree; ++k) {
+            const double re = nearestPart(r, k, false, shift, e, stop);
+            const double im = nearestPart(r, k, true, shift, e, stop);
+            roots.push_back({re, im, kelvo_root_sgn_im(r.r, k), f, size_t(k), std::nullopt,
+                             valueLatex(r, k, shift, e, degree, factor, re, im)});
+        }
+    }
+    return roots;
+}
+
+Analysis analyse(const Matrix& a, const StopToken* stop)
+{
+    Analysis out;
+    Matrix centred = a;
+    const mpq_class shift = centre(a, centred);
     // det(μI − 10^e C) = 10^(e n) det(λI − C) at λ = μ 10^-e: the k-th
     // coefficient (highest power first) times 10^(e k).
     std::vector<mpq_class> p = CharacteristicPolynomial(centred);
@@ -717,35 +768,8 @@ Analysis analyse(const Matrix& a, const StopToken* stop)
             stop->check();
         s.factors.push_back(
             {substitute(scaled[f].coefficients, up, -up * shift), scaled[f].multiplicity});
-        const std::vector<mpq_class>& c = scaled[f].coefficients;
-        const long degree = long(c.size()) - 1;
-        std::vector<Eigenvalue> roots;
-        if (degree == 1) {
-            const mpq_class root = shift - c[1] * down; // monic
-            roots.push_back({Nearest(root), 0, 0, f, 0, root, LatexNumber(root)});
-        } else if (degree > 1) {
-            // Integer coefficients of the same roots; irreducible.
-            mpz_class common = 1;
-            for (const mpq_class& q : c)
-                mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q.get_den_mpz_t());
-            IntPoly z;
-            for (long k = 0; k <= degree; ++k) {
-                const mpq_class v = c[size_t(degree - k)] * common;
-                Integer coefficient;
-                fmpz_set_mpz(coefficient.z, v.get_num_mpz_t());
-                fmpz_poly_set_coeff_fmpz(z.p, k, coefficient.z);
-            }
-            out.roots.resize(f + 1);
-            out.roots[f] = std::make_unique<Roots>(z.p, stop);
-            const Roots& r = *out.roots[f];
-            for (long k = 0; k < degree; ++k) {
-                const double re = nearestPart(r, k, false, shift, e, stop);
-                const double im = nearestPart(r, k, true, shift, e, stop);
-                roots.push_back(
-                    {re, im, kelvo_root_sgn_im(r.r, k), f, size_t(k), std::nullopt,
-                     valueLatex(r, k, shift, e, degree, s.factors[f].coefficients, re, im)});
-            }
-        }
+        const std::vector<Eigenvalue> roots =
+            factorEigenvalues(out, f, scaled[f].coefficients, shift, e, down, stop);
         for (int m = 0; m < scaled[f].multiplicity; ++m)
             s.values.insert(s.values.end(), roots.begin(), roots.end());
     }

@@ -47,6 +47,18 @@ const KernelSet& kernelsFor(Simd simd)
 // Below this size a whole adjugate takes less time than waking the helper.
 constexpr int kHelpedFromSize = 6;
 
+// A unit of k vectors of minors runs as passes of 8, then 4, then the rest;
+// a narrow pass waits on its sums' latency.
+double minorsCost(const KernelCosts& costs, int k)
+{
+    double t = 0.0;
+    for (; k >= 8; k -= 8)
+        t += costs.pass[4];
+    for (; k >= 4; k -= 4)
+        t += costs.pass[3];
+    return k > 0 ? t + costs.pass[k - 1] : t;
+}
+
 } // namespace
 
 Simd PermutationEngine::widestSupported()
@@ -119,16 +131,6 @@ PermutationEngine::Plan PermutationEngine::plan(int n, bool withDeterminant) con
     const int w = m_kernels->lanes;
     const double scale = n / 10.0;
     const KernelCosts& costs = m_kernels->costs;
-    // A unit of k vectors of minors runs as passes of 8, then 4, then the
-    // rest; a narrow pass waits on its sums' latency.
-    const auto minorsCost = [&costs](int k) {
-        double t = 0.0;
-        for (; k >= 8; k -= 8)
-            t += costs.pass[4];
-        for (; k >= 4; k -= 4)
-            t += costs.pass[3];
-        return k > 0 ? t + costs.pass[k - 1] : t;
-    };
     const int threads = helped(n) ? 2 : 1;
     const int maxRowVectors = n <= kMaxSize ? (n + w - 1) / w : 0; // columns fit the mask
     struct Candidate
@@ -160,7 +162,7 @@ PermutationEngine::Plan PermutationEngine::plan(int n, bool withDeterminant) con
                 const int left = std::max(0, n - rowVectors * w) * n;
                 for (int begin = 0; begin < left; begin += cut * w) {
                     const int end = std::min(left, begin + cut * w);
-                    add({begin, end, false}, minorsCost((end - begin + w - 1) / w));
+                    add({begin, end, false}, minorsCost(costs, (end - begin + w - 1) / w));
                 }
                 candidates.push_back({std::move(p), std::max(free[0], free[1]), free[0] + free[1]});
             }
