@@ -480,11 +480,6 @@ Echelon ReducedRowEchelon(const Matrix& a)
     return e;
 }
 
-long Rank(const Matrix& a)
-{
-    return long(ReducedRowEchelon(a).pivots.size());
-}
-
 Matrix NullSpace(const Matrix& a)
 {
     const Echelon e = ReducedRowEchelon(a);

@@ -29,7 +29,6 @@ Matrix Scaled(const mpq_class& k, const Matrix& a);
 // denominator; stop is looked at between the products.
 std::optional<Matrix> Power(const Matrix& a, long n, const StopToken* stop = nullptr);
 mpq_class Trace(const Matrix& a);
-long Rank(const Matrix& a);
 
 // The reduced row echelon form and its pivot columns (from 0).
 struct Echelon
@@ -93,10 +92,6 @@ struct Spectrum
     std::vector<Eigenvalue> values; // sorted
 };
 Spectrum Eigen(const Matrix& a, const StopToken* stop = nullptr);
-inline std::vector<Eigenvalue> Eigenvalues(const Matrix& a)
-{
-    return Eigen(a).values;
-}
 
 // A basis of one eigenvalue's eigenspace: the null space of A − λI in
 // NullSpace's manner (each free unknown 1 in turn), over the field of λ.

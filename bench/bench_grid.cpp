@@ -293,7 +293,7 @@ long rank(const kelvo::TextGrid& grid)
 {
     std::vector<std::vector<kelvo::DecimalNumber>> numbers;
     kelvo::ReadDecimals(grid, numbers, 4000, false);
-    return kelvo::exact::Rank(kelvo::exact::FromDecimals(numbers));
+    return long(kelvo::exact::ReducedRowEchelon(kelvo::exact::FromDecimals(numbers)).pivots.size());
 }
 
 QString blockOf(const kelvo::TextGrid& grid)

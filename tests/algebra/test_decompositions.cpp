@@ -16,6 +16,12 @@
 
 namespace {
 
+// The eigenvalues alone, sorted.
+std::vector<kelvo::exact::Eigenvalue> spectrumOf(const kelvo::exact::Matrix& a)
+{
+    return kelvo::exact::Eigen(a).values;
+}
+
 using kelvo::exact::Matrix;
 using kelvo::exact::Surd;
 
@@ -184,7 +190,8 @@ TEST(Qr, OrthonormalUpperAndProduct)
     for (const Matrix& a : table()) {
         const kelvo::exact::Qr d = kelvo::exact::QrOf(a);
         const size_t m = a.size(), n = a[0].size();
-        const bool independent = m >= n && kelvo::exact::Rank(a) == long(n);
+        const bool independent =
+            m >= n && long(kelvo::exact::ReducedRowEchelon(a).pivots.size()) == long(n);
         ASSERT_EQ(!d.dependent, independent) << m << " x " << n;
         if (!independent)
             continue;
@@ -259,7 +266,7 @@ TEST(SingularValues, SquaresAreTheGramEigenvalues)
         const Matrix gram =
             a.size() >= a[0].size() ? multiply(transpose(a), a) : multiply(a, transpose(a));
         EXPECT_EQ(s.gram, gram);
-        std::vector<kelvo::exact::Eigenvalue> e = kelvo::exact::Eigenvalues(gram);
+        std::vector<kelvo::exact::Eigenvalue> e = spectrumOf(gram);
         for (size_t i = 0; i < k; ++i) {
             EXPECT_TRUE(sameBits(s.squares[i], e[k - 1 - i].re));
             EXPECT_EQ(e[k - 1 - i].im, 0);

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The eigenvalues alone, sorted.
+std::vector<kelvo::exact::Eigenvalue> spectrumOf(const kelvo::exact::Matrix& a)
+{
+    return kelvo::exact::Eigen(a).values;
+}
+
 using kelvo::exact::Matrix;
 
 const kelvo::exact::Deadline kNoHurry(std::chrono::milliseconds(60000));
@@ -234,7 +240,7 @@ TEST_P(MoreOps, ReducedRowEchelonForm)
         const kelvo::exact::Echelon e = kelvo::exact::ReducedRowEchelon(a);
         const long rank = rankByHand(a);
         ASSERT_EQ(long(e.pivots.size()), rank);
-        EXPECT_EQ(kelvo::exact::Rank(a), rank);
+        EXPECT_EQ(long(kelvo::exact::ReducedRowEchelon(a).pivots.size()), rank);
         for (size_t i = 0; i < e.form.size(); ++i)
             for (size_t j = 0; j < cols; ++j) {
                 if (i >= size_t(rank)) {
@@ -336,7 +342,7 @@ TEST_P(MoreOps, CharacteristicPolynomialAndEigenvalues)
                 degrees += int(f.coefficients.size()) - 1;
             }
         EXPECT_EQ(product, p);
-        const std::vector<kelvo::exact::Eigenvalue> values = kelvo::exact::Eigenvalues(a);
+        const std::vector<kelvo::exact::Eigenvalue> values = spectrumOf(a);
         ASSERT_EQ(values.size(), n);
         EXPECT_EQ(degrees, int(n));
         for (size_t i = 0; i < values.size(); ++i) {
@@ -366,16 +372,16 @@ INSTANTIATE_TEST_SUITE_P(Exact, MoreOps, ::testing::Range(1, 11));
 // Known eigenvalues: ±i; 1 and 3; 5 and 1 ± √2, each part the nearest double.
 TEST(Eigenvalues, Known)
 {
-    auto values = kelvo::exact::Eigenvalues({{0, -1}, {1, 0}});
+    auto values = spectrumOf({{0, -1}, {1, 0}});
     ASSERT_EQ(values.size(), 2u);
     EXPECT_TRUE(sameBits(values[0].re, 0.0) && values[0].im == -1);
     EXPECT_TRUE(sameBits(values[1].re, 0.0) && values[1].im == 1);
-    values = kelvo::exact::Eigenvalues({{2, 1}, {1, 2}});
+    values = spectrumOf({{2, 1}, {1, 2}});
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(*values[0].exact, 1);
     EXPECT_EQ(*values[1].exact, 3);
     // [[1, 2, 0], [1, 1, 0], [0, 0, 5]]: (λ − 5)(λ² − 2λ − 1).
-    values = kelvo::exact::Eigenvalues({{1, 2, 0}, {1, 1, 0}, {0, 0, 5}});
+    values = spectrumOf({{1, 2, 0}, {1, 1, 0}, {0, 0, 5}});
     ASSERT_EQ(values.size(), 3u);
     mpfr_t root2;
     mpfr_init2(root2, 400);
@@ -392,7 +398,7 @@ TEST(Eigenvalues, Known)
     EXPECT_TRUE(sameBits(values[1].re, high));
     EXPECT_EQ(values[2].re, 5);
     // A repeated eigenvalue, listed as often as it counts.
-    values = kelvo::exact::Eigenvalues({{2, 0, 0}, {0, 2, 0}, {0, 0, 7}});
+    values = spectrumOf({{2, 0, 0}, {0, 2, 0}, {0, 0, 7}});
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0].re, 2);
     EXPECT_EQ(values[1].re, 2);
@@ -455,8 +461,8 @@ TEST(Eigenvalues, ClustersAwayFromTheMean)
         Matrix plain = m;
         for (size_t i = 0; i + 1 < 4; ++i)
             plain[i][i + 1] = plain[i + 1][i] = 0;
-        const auto got = kelvo::exact::Eigenvalues(m);
-        const auto want = kelvo::exact::Eigenvalues(plain);
+        const auto got = spectrumOf(m);
+        const auto want = spectrumOf(plain);
         ASSERT_EQ(got.size(), want.size()) << k;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_TRUE(sameBits(got[i].re, want[i].re)) << k << " " << got[i].re;
@@ -464,7 +470,7 @@ TEST(Eigenvalues, ClustersAwayFromTheMean)
         }
     }
     const mpq_class tiny = tenTo(-300);
-    const auto values = kelvo::exact::Eigenvalues({{1, tiny, 0}, {-tiny, 1, 0}, {0, 0, 7}});
+    const auto values = spectrumOf({{1, tiny, 0}, {-tiny, 1, 0}, {0, 0, 7}});
     ASSERT_EQ(values.size(), 3u);
     EXPECT_TRUE(sameBits(values[0].re, 1.0) && sameBits(values[1].re, 1.0));
     EXPECT_TRUE(sameBits(values[0].im, -kelvo::exact::Nearest(tiny)));
@@ -502,21 +508,21 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     const mpq_class a = 3 + mpq_class(1, mpz_class(1) << 52);
     const std::vector<mpq_class> tie =
         add(add(shiftedPower(a, 4), shiftedPower(a, 2), 4), {mpq_class(1)}, 2);
-    for (const kelvo::exact::Eigenvalue& v : kelvo::exact::Eigenvalues(companion(tie))) {
+    for (const kelvo::exact::Eigenvalue& v : spectrumOf(companion(tie))) {
         EXPECT_TRUE(sameBits(v.re, 3.0)) << v.re;
         EXPECT_NE(v.im, 0);
     }
     // (λ − 1)^2 + h^2 with h = 1 + 2^-53: imaginary parts ±h, halfway
     // between 1 and 1 + 2^-52 (ties to even: ±1).
     const mpq_class halfway = 1 + mpq_class(1, mpz_class(1) << 53);
-    const auto pair = kelvo::exact::Eigenvalues(companion({1, -2, 1 + halfway * halfway}));
+    const auto pair = spectrumOf(companion({1, -2, 1 + halfway * halfway}));
     ASSERT_EQ(pair.size(), 2u);
     EXPECT_TRUE(sameBits(pair[0].re, 1.0) && sameBits(pair[1].re, 1.0));
     EXPECT_TRUE(sameBits(pair[0].im, -1.0) && sameBits(pair[1].im, 1.0)) << pair[1].im;
     // λ^4 + λ^2 − 1: two real roots and two purely imaginary ones, whose
     // real part is +0.
     int imaginary = 0;
-    for (const kelvo::exact::Eigenvalue& v : kelvo::exact::Eigenvalues(companion({1, 0, 1, 0, -1})))
+    for (const kelvo::exact::Eigenvalue& v : spectrumOf(companion({1, 0, 1, 0, -1})))
         if (v.im != 0) {
             EXPECT_TRUE(sameBits(v.re, 0.0)) << v.re;
             ++imaginary;
@@ -524,7 +530,7 @@ TEST(Eigenvalues, TiesZerosAndExtremeMagnitudes)
     EXPECT_EQ(imaginary, 2);
     // [[1, 1e-300], [-1e-300, 1]]: 1 ± 1e-300 i, the real part exactly 1.
     const mpq_class tiny = tenTo(-300);
-    auto values = kelvo::exact::Eigenvalues({{1, tiny}, {-tiny, 1}});
+    auto values = spectrumOf({{1, tiny}, {-tiny, 1}});
     ASSERT_EQ(values.size(), 2u);
     EXPECT_TRUE(sameBits(values[0].re, 1.0) && sameBits(values[1].re, 1.0));
     EXPECT_TRUE(sameBits(values[0].im, -kelvo::exact::Nearest(tiny)));
@@ -939,8 +945,7 @@ TEST(Eigenvectors, OrderOfEigenvaluesWithTheSameDouble)
     EXPECT_EQ(two.spectrum.values[two.spaces[0].value].exact, 1);
     EXPECT_EQ(two.spectrum.values[two.spaces[1].value].exact, 1 + e);
     // 1 ± i beside 1: by the imaginary part, 1 − i, 1, 1 + i.
-    const std::vector<kelvo::exact::Eigenvalue> v =
-        kelvo::exact::Eigenvalues({{1, 0, 0}, {0, 1, -1}, {0, 1, 1}});
+    const std::vector<kelvo::exact::Eigenvalue> v = spectrumOf({{1, 0, 0}, {0, 1, -1}, {0, 1, 1}});
     ASSERT_EQ(v.size(), 3u);
     EXPECT_TRUE(v[0].im == -1 && v[1].im == 0 && v[2].im == 1);
     EXPECT_TRUE(v[0].imaginarySign == -1 && v[1].imaginarySign == 0 && v[2].imaginarySign == 1);
