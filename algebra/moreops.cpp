@@ -607,7 +607,7 @@ std::string rootNearest(const std::vector<mpq_class>& factor, double re, double 
 // radicals where its degree is 4 at most and Calcium writes them, else as
 // the root of its factor in λ nearest its double.
 std::string valueLatex(const Roots& r, long k, const mpq_class& shift, long e, long degree,
-                       const std::vector<mpq_class>& factor, double re, double im)
+                       const std::vector<mpq_class>& factor, double re, double im, bool& radicals)
 {
     char* text = nullptr;
     if (degree <= 4) {
@@ -619,6 +619,7 @@ std::string valueLatex(const Roots& r, long k, const mpq_class& shift, long e, l
         text = kelvo_value_latex(r.r, k, lambda, nullptr);
         fmpq_poly_clear(lambda);
     }
+    radicals = text != nullptr;
     const std::string out = text ? std::string(text) : rootNearest(factor, re, im);
     flint_free(text);
     return out;
@@ -734,8 +735,10 @@ std::vector<Eigenvalue> factorEigenvalues(Analysis& out, size_t f, const std::ve
         for (long k = 0; k < degree; ++k) {
             const double re = nearestPart(r, k, false, shift, e, stop);
             const double im = nearestPart(r, k, true, shift, e, stop);
+            bool radicals = false;
+            std::string latex = valueLatex(r, k, shift, e, degree, factor, re, im, radicals);
             roots.push_back({re, im, kelvo_root_sgn_im(r.r, k), f, size_t(k), std::nullopt,
-                             valueLatex(r, k, shift, e, degree, factor, re, im)});
+                             std::move(latex), radicals});
         }
     }
     return roots;

@@ -84,7 +84,8 @@ struct Eigenvalue
     size_t factor = 0; // which of Factorise()'s factors it is a root of
     size_t root = 0;   // which of that factor's roots (each listed once per multiplicity)
     std::optional<mpq_class> exact; // where it is rational
-    std::string latex; // exactly: a fraction, radicals, or the root of its factor nearest it
+    std::string latex;     // exactly: a fraction, radicals, or the root of its factor nearest it
+    bool radicals = false; // latex is in radicals (not a fraction, not the root of its factor)
 };
 struct Spectrum
 {

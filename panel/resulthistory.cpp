@@ -316,6 +316,16 @@ QString saveNow(const QString& path, const std::vector<Written>& mine)
 
 } // namespace
 
+void ResultHistory::keepOutcome(const QDateTime& time, const kelvo::ResultRecord& record)
+{
+    for (Entry& e : m_entries)
+        if (e.time == time && e.record.command == record.command &&
+            e.record.operands == record.operands && e.record.parameter == record.parameter) {
+            e.record.outcome = record.outcome;
+            return;
+        }
+}
+
 QString ResultHistory::defaultFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +

@@ -44,6 +44,9 @@ public:
     const std::deque<Entry>& entries() const { return m_entries; }
     // False, and nothing kept, for a record larger than kMaxEntryBytes.
     bool add(const kelvo::ResultRecord& record, const QDateTime& time);
+    // The outcome of the entry of that time and record, once worked out:
+    // kept with it for the session, so that it is not worked out again.
+    void keepOutcome(const QDateTime& time, const kelvo::ResultRecord& record);
     // Why the history does not reach its file ("历史无法保存：…"), "" while it does.
     QString problem() const { return m_problem; }
 

@@ -728,7 +728,7 @@ void eigenvaluesPage(const ResultRecord&, const exact::Outcome& o, size_t, Worki
                 listed.push_back(v.root);
                 html += "<br>" + nearest(v.re, v.im, v.imaginarySign != 0);
                 // Its radicals, where it has them.
-                if (v.latex.rfind("\\left(\\text{Root", 0) != 0)
+                if (v.radicals)
                     html += "<nobr> = " + PlainFromLatex(v.latex) + "</nobr>";
             }
         html += "</li>";

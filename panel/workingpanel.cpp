@@ -383,7 +383,8 @@ void CWorkingPanel::fillHistory()
 
 void CWorkingPanel::showResult(const kelvo::ResultRecord& record)
 {
-    const bool kept = m_history.add(record, QDateTime::currentDateTimeUtc());
+    m_entryTime = QDateTime::currentDateTimeUtc();
+    const bool kept = m_history.add(record, m_entryTime);
     fillHistory();
     m_record = record;
     m_latest = true;
@@ -409,6 +410,7 @@ void CWorkingPanel::chooseEntry(int index)
     }
     const kelvo::ResultRecord& record = m_history.entries()[size_t(index)].record;
     m_record = record;
+    m_entryTime = m_history.entries()[size_t(index)].time;
     m_latest = index == 0;
     const bool matrix = !kelvo::Describe(record.command).number;
     m_use1->setEnabled(matrix);
@@ -456,8 +458,11 @@ void CWorkingPanel::render()
         if (serial != m_serial)
             return;
         const Worked worked = watcher->result();
-        if (m_record && !m_record->outcome)
-            m_record->outcome = worked.second; // not worked out again for another row
+        if (m_record && !m_record->outcome) {
+            // Not worked out again for another row, nor when chosen again.
+            m_record->outcome = worked.second;
+            m_history.keepOutcome(m_entryTime, *m_record);
+        }
         showPage(worked.first);
     });
     watcher->setFuture(QtConcurrent::run(

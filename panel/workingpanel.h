@@ -4,6 +4,7 @@
 #include "resultrecord.h"
 #include "workinghtml.h"
 
+#include <QDateTime>
 #include <QDockWidget>
 #include <QStringList>
 
@@ -111,6 +112,7 @@ private:
     std::shared_ptr<kelvo::exact::StopToken> m_stop; // of the page being worked out
     std::optional<kelvo::ResultRecord> m_record;     // on show
     bool m_latest = false;                           // m_record is the newest result
+    QDateTime m_entryTime;                           // of m_record's entry in 历史
     size_t m_row = 0;                                // the result grid's current row
     std::string m_latex;
     std::string m_steps;
