@@ -51,6 +51,12 @@ class DesktopTest : public QObject
         return QTest::qWaitFor([panel] { return panel->isVisible(); }) ? panel : nullptr;
     }
 
+    // The panel's page; null when there is no panel.
+    static QTextBrowser* pageOf(CWorkingPanel* panel)
+    {
+        return panel ? panel->findChild<QTextBrowser*>("workingPage") : nullptr;
+    }
+
 private slots:
     // With the desktop's font, the window and its open panel lie wholly on
     // the screen (CTest runs this on 1024 x 768 too), the form unsqueezed and
@@ -106,8 +112,7 @@ private slots:
         CMainFrame* frame = start(app);
         QVERIFY(frame);
         CWorkingPanel* panel = openedPanel(frame);
-        QVERIFY(panel);
-        auto* page = panel->findChild<QTextBrowser*>("workingPage");
+        QTextBrowser* page = pageOf(panel);
         QVERIFY(page);
         const auto lines = [page] {
             return page->viewport()->height() /
@@ -127,8 +132,7 @@ private slots:
         CMainFrame* frame = start(app);
         QVERIFY(frame);
         CWorkingPanel* panel = openedPanel(frame);
-        QVERIFY(panel);
-        auto* page = panel->findChild<QTextBrowser*>("workingPage");
+        QTextBrowser* page = pageOf(panel);
         QVERIFY(page);
         PageWatch watch(panel);
         CkelvoView* view = frame->view();

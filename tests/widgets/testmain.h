@@ -52,27 +52,21 @@ private:
 
 // Message boxes that a test keeps open for a while (the guard lets them be),
 // then presses, after seeing what the window did meanwhile.
-class HeldBoxes : public QObject
+class HeldBoxes : public BoxWatcher
 {
 public:
     HeldBoxes(int ms, std::function<void()> meanwhile) : m_ms(ms), m_meanwhile(std::move(meanwhile))
     {
-        qApp->installEventFilter(this);
     }
-    ~HeldBoxes() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void shown(QMessageBox* box) override
     {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            box->setProperty("held", true);
-            QTimer::singleShot(m_ms, box, [this, box] {
-                m_meanwhile();
-                box->done(QMessageBox::Ok);
-            });
-        }
-        return false;
+        box->setProperty("held", true);
+        QTimer::singleShot(m_ms, box, [this, box] {
+            m_meanwhile();
+            box->done(QMessageBox::Ok);
+        });
     }
 
 private:

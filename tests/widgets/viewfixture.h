@@ -59,33 +59,41 @@ struct ShownBox
     QMessageBox::Icon icon;
 };
 
-// Records each message box as it shows and presses its button, as a user
-// who has read it would.
-class BoxRecorder : public QObject
+// Sees each message box of the application as it shows.
+class BoxWatcher : public QObject
 {
 public:
-    explicit BoxRecorder(std::vector<ShownBox>& boxes) : m_boxes(boxes)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~BoxRecorder() override { qApp->removeEventFilter(this); }
+    BoxWatcher() { qApp->installEventFilter(this); }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
 
 protected:
+    virtual void shown(QMessageBox* box) = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            m_boxes.push_back({box->text(), box->windowTitle(), box->icon()});
-            // Pressed; its window active again, as a window manager makes it.
-            QPointer<QWidget> window =
-                box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            QObject::connect(box, &QObject::destroyed, [window] {
-                if (window)
-                    QApplication::setActiveWindow(window);
-            });
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        }
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            shown(box);
         return false;
+    }
+};
+
+// Records each message box as it shows and presses its button, as a user
+// who has read it would.
+class BoxRecorder : public BoxWatcher
+{
+public:
+    explicit BoxRecorder(std::vector<ShownBox>& boxes) : m_boxes(boxes) {}
+
+protected:
+    void shown(QMessageBox* box) override
+    {
+        m_boxes.push_back({box->text(), box->windowTitle(), box->icon()});
+        // Pressed; its window active again, as a window manager makes it.
+        QPointer<QWidget> window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        QObject::connect(box, &QObject::destroyed, [window] {
+            if (window)
+                QApplication::setActiveWindow(window);
+        });
+        QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
     }
 
 private:
